@@ -1,0 +1,124 @@
+#include "core/base/ULegacyCodec.h"
+#include "core/base/UErrors.h"
+
+#include <QHash>
+#include <array>
+#include <atomic>
+#include <iconv.h>
+#include <mutex>
+
+namespace {
+
+std::atomic<int> GCodePage{1251};
+
+// Single-byte code pages map each byte to one BMP character; the table is built once per
+// code page through iconv, so conversions afterwards are plain lookups.
+struct TCodeTable {
+  bool Valid = false;
+  std::array<char16_t, 256> ToUnicode{};
+};
+
+const TCodeTable& TableFor(int codePage)
+{
+  static std::mutex lock;
+  static QHash<int, TCodeTable*> tables;
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto it = tables.find(codePage); it != tables.end())
+    return **it;
+  auto* table = new TCodeTable;
+  QByteArray name = "CP" + QByteArray::number(codePage);
+  iconv_t cd = iconv_open("UTF-16LE", name.constData());
+  if (cd != reinterpret_cast<iconv_t>(-1)) {
+    table->Valid = true;
+    for (int b = 0; b < 256; ++b) {
+      char in = char(b);
+      char16_t out[2] = {0xFFFD, 0};
+      char* pin = &in;
+      size_t inLeft = 1;
+      char* pout = reinterpret_cast<char*>(out);
+      size_t outLeft = sizeof(out);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &pin, &inLeft, &pout, &outLeft) == size_t(-1) || outLeft != 2)
+        out[0] = 0xFFFD; // undefined byte in this code page
+      table->ToUnicode[b] = out[0];
+    }
+    iconv_close(cd);
+  }
+  tables.insert(codePage, table);
+  return *table;
+}
+
+const QHash<char16_t, uchar>& ReverseFor(int codePage)
+{
+  static std::mutex lock;
+  static QHash<int, QHash<char16_t, uchar>*> maps;
+  const TCodeTable& table = TableFor(codePage);
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto it = maps.find(codePage); it != maps.end())
+    return **it;
+  auto* map = new QHash<char16_t, uchar>;
+  for (int b = 255; b >= 0; --b)
+    if (table.ToUnicode[b] != 0xFFFD)
+      map->insert(table.ToUnicode[b], uchar(b));
+  maps.insert(codePage, map);
+  return *map;
+}
+
+} // namespace
+
+int LegacyCodePage() { return GCodePage.load(); }
+
+void SetLegacyCodePage(int codePage)
+{
+  if (IsSupportedCodePage(codePage))
+    GCodePage = codePage;
+}
+
+bool IsSupportedCodePage(int codePage) { return codePage > 0 && TableFor(codePage).Valid; }
+
+QString DecodeLegacy(const QByteArray& bytes, int codePage)
+{
+  const TCodeTable& table = TableFor(codePage);
+  QString result(bytes.size(), Qt::Uninitialized);
+  QChar* out = result.data();
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    uchar b = uchar(bytes[i]);
+    out[i] = QChar(table.Valid ? table.ToUnicode[b] : char16_t(b));
+  }
+  return result;
+}
+
+bool EncodeLegacy(const QString& text, QByteArray* out, int codePage, QChar* badChar)
+{
+  const QHash<char16_t, uchar>& reverse = ReverseFor(codePage);
+  out->resize(text.size());
+  char* dst = out->data();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char16_t c = text[i].unicode();
+    if (c < 128) {
+      dst[i] = char(c);
+      continue;
+    }
+    auto it = reverse.find(c);
+    if (it == reverse.end()) {
+      if (badChar)
+        *badChar = text[i];
+      out->clear();
+      return false;
+    }
+    dst[i] = char(*it);
+  }
+  return true;
+}
+
+QByteArray EncodeLegacyOrThrow(const QString& text, int codePage)
+{
+  QByteArray bytes;
+  QChar bad;
+  if (!EncodeLegacy(text, &bytes, codePage, &bad))
+    throw EKmseError(QStringLiteral("The character \"%1\" (U+%2) cannot be written in code page %3.")
+                         .arg(bad)
+                         .arg(bad.unicode(), 4, 16, QLatin1Char('0'))
+                         .arg(codePage));
+  return bytes;
+}

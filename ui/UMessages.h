@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Message boxes go through here so that tests can answer them without a window.
+enum class TMessageKind { Information, Warning, Error, Confirmation };
+
+// Returns true for Yes/OK. Tests install a handler that answers and records the question.
+bool ShowMessage(QWidget* parent, TMessageKind kind, const QString& text, const QString& caption = {});
+inline void ShowError(QWidget* parent, const QString& text) { ShowMessage(parent, TMessageKind::Error, text); }
+inline bool AskYesNo(QWidget* parent, const QString& text) { return ShowMessage(parent, TMessageKind::Confirmation, text); }
+
+using TMessageHandler = std::function<bool(TMessageKind kind, const QString& text)>;
+// Replaces the real boxes; an empty handler restores them. Returns the previous one.
+TMessageHandler SetMessageHandler(TMessageHandler handler);

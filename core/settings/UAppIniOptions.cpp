@@ -1,0 +1,107 @@
+#include "core/settings/UAppIniOptions.h"
+#include "core/base/ULegacyCodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// An options file is a few hundred bytes; anything this large is not ours to rewrite.
+constexpr qint64 MaxOptionsFileSize = 4 * 1024 * 1024;
+
+const QString SCommon = QStringLiteral("COMMON");
+const QString SPath = QStringLiteral("PATH");
+const QString SStartup = QStringLiteral("STARTUP");
+const QString SLuaEditor = QStringLiteral("LUA_EDITOR");
+const QString SFiles = QStringLiteral("FILES");
+
+} // namespace
+
+TAppIniOptions::TAppIniOptions(const QString& fileName) : FFileName(fileName) { Load(); }
+
+void TAppIniOptions::Load()
+{
+  const QString fileName = FFileName;
+  *this = TAppIniOptions();
+  FFileName = fileName;
+  QFile file(FFileName);
+  if (FFileName.isEmpty() || !file.exists())
+    return;
+  if (file.size() > MaxOptionsFileSize)
+    FLoadError = QStringLiteral("%1: the file is too large to be an options file").arg(FFileName);
+  else if (!file.open(QIODevice::ReadOnly))
+    FLoadError = QStringLiteral("%1: %2").arg(FFileName, file.errorString());
+  if (!FLoadError.isEmpty())
+    return;
+  IniFile.Parse(file.read(MaxOptionsFileSize));
+
+  Lang = IniFile.ReadInteger(SCommon, QStringLiteral("LANG"), Lang);
+  const int codePage = IniFile.ReadInteger(SCommon, QStringLiteral("CodePage"), CodePage);
+  if (IsSupportedCodePage(codePage))
+    CodePage = codePage;
+  KLDRPath = IniFile.ReadString(SPath, QStringLiteral("KLDRPath"), KLDRPath);
+  OpenMapXDB = IniFile.ReadBool(SStartup, QStringLiteral("OpenMapXDB"), OpenMapXDB);
+  OpenMapScriptLUA = IniFile.ReadBool(SStartup, QStringLiteral("OpenMapScriptLUA"), OpenMapScriptLUA);
+  // Only the four folder modes exist; any other number is a value of the wrong form.
+  const int openFolders = IniFile.ReadInteger(SStartup, QStringLiteral("OpenFolders"), OpenFolders);
+  if (openFolders >= 0 && openFolders <= 3)
+    OpenFolders = uint8_t(openFolders);
+  UseGetMapDataPath = IniFile.ReadBool(SLuaEditor, QStringLiteral("UseGetMapDataPath"), UseGetMapDataPath);
+  UseLongParamsDesc = IniFile.ReadBool(SLuaEditor, QStringLiteral("UseLongParamsDesc"), UseLongParamsDesc);
+  MRUFiles.LoadFromIni(IniFile, SFiles);
+}
+
+bool TAppIniOptions::Save(QString* error)
+{
+  auto fail = [&](const QString& message) {
+    if (error)
+      *error = message;
+    return false;
+  };
+  if (FFileName.isEmpty())
+    return fail(QStringLiteral("No options file is set."));
+  if (!FLoadError.isEmpty())
+    return fail(FLoadError + QStringLiteral("; it was left unchanged."));
+
+  MRUFiles.SaveToIni(IniFile, SFiles);
+  IniFile.WriteInteger(SCommon, QStringLiteral("LANG"), Lang);
+  IniFile.WriteInteger(SCommon, QStringLiteral("CodePage"), CodePage);
+  IniFile.WriteString(SPath, QStringLiteral("KLDRPath"), KLDRPath);
+  IniFile.WriteBool(SStartup, QStringLiteral("OpenMapXDB"), OpenMapXDB);
+  IniFile.WriteBool(SStartup, QStringLiteral("OpenMapScriptLUA"), OpenMapScriptLUA);
+  IniFile.WriteInteger(SStartup, QStringLiteral("OpenFolders"), OpenFolders);
+  IniFile.WriteBool(SLuaEditor, QStringLiteral("UseGetMapDataPath"), UseGetMapDataPath);
+  IniFile.WriteBool(SLuaEditor, QStringLiteral("UseLongParamsDesc"), UseLongParamsDesc);
+
+  QDir().mkpath(QFileInfo(FFileName).absolutePath());
+  // A crash or a full disk while writing leaves the old file in place.
+  QSaveFile file(FFileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(IniFile.Serialize()) < 0 || !file.commit())
+    return fail(QStringLiteral("%1: %2").arg(FFileName, file.errorString()));
+  return true;
+}
+
+TAppIniOptions& AppIniOptions()
+{
+  static TAppIniOptions options;
+  return options;
+}
+
+void OpenAppIniOptions(const QString& fileName)
+{
+  AppIniOptions() = TAppIniOptions(fileName);
+  SetLegacyCodePage(AppIniOptions().CodePage);
+}
+
+QString DefaultAppIniPath()
+{
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  const QString fileName = program.completeBaseName() + QStringLiteral(".ini");
+  if (QFileInfo(program.absolutePath()).isWritable())
+    return program.absoluteDir().filePath(fileName);
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(fileName);
+}

@@ -1,0 +1,87 @@
+#include "core/settings/UDKConsts.h"
+
+const QList<RDKConst>& TDKConsts::Table()
+{
+  static const QList<RDKConst> table = {
+    {"SADD_WORD_TO_DICT_FMT", u"Добавить '%s' в словарь"},
+    {"SASK_REPLACE_TEXT_FMT", u"Заменить текcт \"%s\" на \"%s\"?"},
+    {"SAUTOCOMPLETE_TITLE", u"Список подходящих функций и переменных"},
+    {"SBLANK_SEARCH_STRING_WARNING", u"Не заполнена строка поиска"},
+    {"SCAN_CLOSE_ALL_FILES", u"Закрытие файлов приведёт к потере изменений. Вы уверены, что хотите выйти из программы ?"},
+    {"SCAN_CLOSE_MAP", u"Закрытие файла карты приведёт к потере изменений. Вы уверены, что хотите продолжить ?"},
+    {"SCAPTION_DIR_FILENAME", u"Ввод имени папки"},
+    {"SCAPTION_LUA_FILENAME", u"Ввод имени нового файла"},
+    {"SCAPTION_TXT_FILENAME", u"Ввод имени файла"},
+    {"SCONF_DEL_FILE_FMT", u"Вы уверены, что хотите удалить \"%s\" ?"},
+    {"SERROR_DIR_FILENAME", u"Неправильно задано имя папки."},
+    {"SERROR_LUA_FILENAME", u"Неправильно задано имя lua-файла."},
+    {"SERROR_TXT_FILENAME", u"Неправильно задано имя текстового файла."},
+    {"SFILE_NOT_FOUND", u"Указанный файл не найден."},
+    {"SFILE_NOT_FOUND_FMT", u"Указанный файл \"%s\" не найден."},
+    {"SFILE_UNDO_CHANGES", u"Вы уверены, что хотите отменить все изменения и вернуть содержимое файла в исходное состояние ?"},
+    {"SGOTO_TEXT", u"Номер строки:"},
+    {"SGOTO_TITLE", u"Перейти к строке"},
+    {"SHEADER_MAP_LABEL", u"Файл карты:"},
+    {"SHELP_FILENAME", u"help_ru.chm"},
+    {"SKLDRA1_TITLE", u"Kaldoran - Thornhold"},
+    {"SKLDRA2_TITLE", u"Kaldoran - Emberfell"},
+    {"SKLDR_TITLE", u"Kaldoran"},
+    {"SLUA_ERROR_FMT", u"[Ошибка]: %s (в строке: %u) - %s"},
+    {"SLUA_HINT_FMT", u"[Подсказка]:  Синтаксис успешно проверен - %s"},
+    {"SLUA_LUA5_WARN_FMT", u"[Несовместимость с LUA 5]: %s (в строке: %u) - %s"},
+    {"SMOD_FILE_CLOSE_FMT", u"Закрытие файла \"%s\" приведёт к потере изменений. Вы уверены, что хотите продолжить ?"},
+    {"SOPEN_FILE_ERROR_FMT", u"Ошибка обработки %s"},
+    {"SOPEN_ZIPFILE_ERROR_FMT", u"Open file \"%s\" error."},
+    {"SOPTIONS_COMMONS", u"Общие"},
+    {"SOPTIONS_EDITORS", u"Редакторы"},
+    {"SOPTIONS_LANG", u"Язык"},
+    {"SOPTIONS_PATHS", u"Пути"},
+    {"SPROMT_DIR_FILENAME", u"Имя новой папки:"},
+    {"SPROMT_LUA_FILENAME", u"Имя нового lua-файла:"},
+    {"SPROMT_TXT_FILENAME", u"Имя нового текстового файла:"},
+    {"SSEARCH_IN_FILES_LINE", u"Строка"},
+    {"SSEARCH_TREE_HEADER", u"Имя файла"},
+    {"SSTRING_NOT_FOUND_FMT", u"Строка \"%s\" не найдена."},
+    {"STREE_INCSEARCH", u"Поиск:"},
+    {"SUNKNOWN", u"Неизвестна"},
+    {"SVERSION", u"Версия"},
+    {"SWITHOUT_PARAMS", u"* Без параметров *"},
+  };
+  return table;
+}
+QString TDKConsts::DefaultText(const char* name)
+{
+  for (const RDKConst& c : Table())
+    if (qstrcmp(c.Name, name) == 0)
+      return QString::fromUtf16(c.Default);
+  return {};
+}
+
+QString TDKConsts::Text(const char* name) const { return DefaultText(name); }
+
+QString TDKConsts::Format(const QString& pattern, const QStringList& values)
+{
+  QString out;
+  out.reserve(pattern.size());
+  qsizetype next = 0;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    const QChar kind = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
+    if (c != u'%' || (kind != u's' && kind != u'u' && kind != u'%')) {
+      out += c;
+      continue;
+    }
+    ++i;
+    if (kind == u'%')
+      out += u'%';
+    else if (next < values.size())
+      out += values[next++];
+  }
+  return out;
+}
+
+TDKConsts& DKConsts()
+{
+  static TDKConsts consts;
+  return consts;
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The user-interface texts that code (not a form) shows, fetched by name in the current
+// language at every call, so a language switch applies to every text fetched after it.
+// Russian is the source language: the defaults below are the texts of language 1049.
+
+// One localised constant: its name (the key in a translation file) and its Russian text.
+struct RDKConst {
+  const char* Name;
+  const char16_t* Default;
+};
+
+class TDKConsts {
+public:
+  // Every constant, in name order; SHELP_FILENAME is listed (a translation may carry it)
+  // but has no accessor, nothing reads it.
+  static const QList<RDKConst>& Table();
+  static QString DefaultText(const char* name);
+  // The text of a constant in the current language; the Russian default when the current
+  // translation does not carry it.
+  QString Text(const char* name) const;
+  // Fills "%s" and "%u" placeholders in order; "%%" gives "%". Placeholders without a value
+  // become empty, so a translation with too many of them cannot read past the values.
+  static QString Format(const QString& pattern, const QStringList& values);
+
+  QString SADD_WORD_TO_DICT_FMT(const QString& word) const { return Format(Text("SADD_WORD_TO_DICT_FMT"), {word}); }
+  QString SASK_REPLACE_TEXT_FMT(const QString& searchText, const QString& replaceText) const { return Format(Text("SASK_REPLACE_TEXT_FMT"), {searchText, replaceText}); }
+  QString SAUTOCOMPLETE_TITLE() const { return Text("SAUTOCOMPLETE_TITLE"); }
+  QString SBLANK_SEARCH_STRING_WARNING() const { return Text("SBLANK_SEARCH_STRING_WARNING"); }
+  QString SCAN_CLOSE_ALL_FILES() const { return Text("SCAN_CLOSE_ALL_FILES"); }
+  QString SCAN_CLOSE_MAP() const { return Text("SCAN_CLOSE_MAP"); }
+  QString SCAPTION_DIR_FILENAME() const { return Text("SCAPTION_DIR_FILENAME"); }
+  QString SCAPTION_LUA_FILENAME() const { return Text("SCAPTION_LUA_FILENAME"); }
+  QString SCAPTION_TXT_FILENAME() const { return Text("SCAPTION_TXT_FILENAME"); }
+  QString SCONF_DEL_FILE_FMT(const QString& path) const { return Format(Text("SCONF_DEL_FILE_FMT"), {path}); }
+  QString SERROR_DIR_FILENAME() const { return Text("SERROR_DIR_FILENAME"); }
+  QString SERROR_LUA_FILENAME() const { return Text("SERROR_LUA_FILENAME"); }
+  QString SERROR_TXT_FILENAME() const { return Text("SERROR_TXT_FILENAME"); }
+  QString SFILE_NOT_FOUND() const { return Text("SFILE_NOT_FOUND"); }
+  QString SFILE_NOT_FOUND_FMT(const QString& path) const { return Format(Text("SFILE_NOT_FOUND_FMT"), {path}); }
+  QString SFILE_UNDO_CHANGES() const { return Text("SFILE_UNDO_CHANGES"); }
+  QString SGOTO_TEXT() const { return Text("SGOTO_TEXT"); }
+  QString SGOTO_TITLE() const { return Text("SGOTO_TITLE"); }
+  QString SHEADER_MAP_LABEL() const { return Text("SHEADER_MAP_LABEL"); }
+  QString SKLDRA1_TITLE() const { return Text("SKLDRA1_TITLE"); }
+  QString SKLDRA2_TITLE() const { return Text("SKLDRA2_TITLE"); }
+  QString SKLDR_TITLE() const { return Text("SKLDR_TITLE"); }
+  QString SLUA_ERROR_FMT(const QString& message, uint line, const QString& dateTime) const { return Format(Text("SLUA_ERROR_FMT"), {message, QString::number(line), dateTime}); }
+  QString SLUA_HINT_FMT(const QString& dateTime) const { return Format(Text("SLUA_HINT_FMT"), {dateTime}); }
+  QString SLUA_LUA5_WARN_FMT(const QString& message, uint line, const QString& dateTime) const { return Format(Text("SLUA_LUA5_WARN_FMT"), {message, QString::number(line), dateTime}); }
+  QString SMOD_FILE_CLOSE_FMT(const QString& path) const { return Format(Text("SMOD_FILE_CLOSE_FMT"), {path}); }
+  QString SOPEN_FILE_ERROR_FMT(const QString& path) const { return Format(Text("SOPEN_FILE_ERROR_FMT"), {path}); }
+  QString SOPEN_ZIPFILE_ERROR_FMT(const QString& path) const { return Format(Text("SOPEN_ZIPFILE_ERROR_FMT"), {path}); }
+  QString SOPTIONS_COMMONS() const { return Text("SOPTIONS_COMMONS"); }
+  QString SOPTIONS_EDITORS() const { return Text("SOPTIONS_EDITORS"); }
+  QString SOPTIONS_LANG() const { return Text("SOPTIONS_LANG"); }
+  QString SOPTIONS_PATHS() const { return Text("SOPTIONS_PATHS"); }
+  QString SPROMT_DIR_FILENAME() const { return Text("SPROMT_DIR_FILENAME"); }
+  QString SPROMT_LUA_FILENAME() const { return Text("SPROMT_LUA_FILENAME"); }
+  QString SPROMT_TXT_FILENAME() const { return Text("SPROMT_TXT_FILENAME"); }
+  QString SSEARCH_IN_FILES_LINE() const { return Text("SSEARCH_IN_FILES_LINE"); }
+  QString SSEARCH_TREE_HEADER() const { return Text("SSEARCH_TREE_HEADER"); }
+  QString SSTRING_NOT_FOUND_FMT(const QString& text) const { return Format(Text("SSTRING_NOT_FOUND_FMT"), {text}); }
+  QString STREE_INCSEARCH() const { return Text("STREE_INCSEARCH"); }
+  QString SUNKNOWN() const { return Text("SUNKNOWN"); }
+  QString SVERSION() const { return Text("SVERSION"); }
+  QString SWITHOUT_PARAMS() const { return Text("SWITHOUT_PARAMS"); }
+};
+
+TDKConsts& DKConsts();

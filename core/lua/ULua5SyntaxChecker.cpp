@@ -1,0 +1,83 @@
+#include "core/lua/ULua5SyntaxChecker.h"
+#include "core/base/ULegacyCodec.h"
+
+#include <lua.hpp>
+#include <memory>
+
+namespace {
+
+const char* const ChunkName = "script";
+
+// Lossy on purpose: a character the code page lacks cannot reach the game either, and the
+// check must still give a verdict on the rest.
+QByteArray ToEngineText(const QString& script)
+{
+  QByteArray bytes;
+  if (EncodeLegacy(script, &bytes))
+    return bytes;
+  bytes.resize(script.size());
+  for (qsizetype i = 0; i < script.size(); ++i) {
+    QByteArray one;
+    bytes[i] = EncodeLegacy(QString(script[i]), &one) ? one[0] : '?';
+  }
+  return bytes;
+}
+
+// Splits "CHUNK:LINE: MESSAGE" at the first ':' followed by digits and another ':'.
+void SplitMessage(const QByteArray& text, QByteArray& message, int& line)
+{
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (text[i] != ':') {
+      ++i;
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < n && text[j] >= '0' && text[j] <= '9')
+      ++j;
+    if (j > i + 1 && j < n && text[j] == ':') {
+      bool ok = false;
+      line = text.mid(i + 1, j - i - 1).toInt(&ok);
+      if (!ok)
+        line = 0;
+      message = text.mid(j + 1);
+      return;
+    }
+    i = j == i + 1 ? i + 2 : j; // the character right after a lone ':' is never a start
+  }
+  message = text;
+  line = 0;
+}
+
+} // namespace
+
+bool TLua5SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line)
+{
+  std::unique_ptr<lua_State, void (*)(lua_State*)> state(luaL_newstate(), lua_close);
+  if (!state) {
+    message = "not enough memory";
+    line = 0;
+    return false;
+  }
+  lua_State* L = state.get();
+  if (luaL_loadbuffer(L, script.constData(), size_t(script.size()), ChunkName) == 0)
+    return true;
+  QByteArray text;
+  if (lua_gettop(L) > 0 && lua_type(L, -1) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* chars = lua_tolstring(L, -1, &length);
+    text = QByteArray(chars, qsizetype(length));
+  }
+  SplitMessage(text, message, line);
+  return false;
+}
+
+bool TLua5SyntaxChecker::Check(const QString& script, QString& message, int& line)
+{
+  QByteArray bytes;
+  if (CheckBytes(ToEngineText(script), bytes, line))
+    return true;
+  message = DecodeLegacy(bytes);
+  return false;
+}

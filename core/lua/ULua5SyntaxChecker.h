@@ -1,0 +1,12 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Lua 5 incompatibilities: compiles (never runs) the script with liblua5.1.
+class TLua5SyntaxChecker {
+public:
+  // True when the script compiles. Otherwise the engine's message (its leading blank kept) and
+  // the line, 0 when the message names none. Never throws for a bad script.
+  bool Check(const QString& script, QString& message, int& line);
+  bool CheckBytes(const QByteArray& script, QByteArray& message, int& line);
+};

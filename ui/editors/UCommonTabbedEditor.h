@@ -9,6 +9,15 @@ class QWidget;
 // the unsaved-changes question and saving.
 using TNotifyEvent = std::function<void(QObject* sender)>;
 
+// What the current page's text editor allows; a Lua page gives 7, a text page 6,
+// an XML page 4 while its text view shows, any other page 0.
+enum TEditorCap : int {
+  capLineComments = 1, // Lua line comments may be added and removed (with capEditable)
+  capEditable = 2,     // undo, redo, cut, paste, indent, replace, save
+  capText = 4,         // a text editor is there: copy, select, find, go to line
+};
+using TEditorCaps = int;
+
 class ICommonTabbedEditor {
 public:
   virtual ~ICommonTabbedEditor() = default;

@@ -1,4 +1,5 @@
 #include "core/settings/UDKConsts.h"
+#include "core/settings/ULanguageManager.h"
 
 const QList<RDKConst>& TDKConsts::Table()
 {
@@ -57,7 +58,11 @@ QString TDKConsts::DefaultText(const char* name)
   return {};
 }
 
-QString TDKConsts::Text(const char* name) const { return DefaultText(name); }
+QString TDKConsts::Text(const char* name) const
+{
+  const QString translated = LanguageManager().Constant(QString::fromLatin1(name));
+  return translated.isNull() ? DefaultText(name) : translated;
+}
 
 QString TDKConsts::Format(const QString& pattern, const QStringList& values)
 {

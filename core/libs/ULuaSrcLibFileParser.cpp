@@ -1,4 +1,32 @@
 #include "core/libs/ULuaSrcLibFileParser.h"
+#include "core/base/ULegacyCodec.h"
+#include "core/lua/ULuaScriptFunctionsScaner.h"
 
-void TLuaSrcLibFileParser::Load(const QByteArray&, const QString& name) { FLibName = name; }
-void TLuaSrcLibFileParser::LoadText(const QString& text, const QString& name) { FSource = text; FLibName = name; }
+#include <QStringDecoder>
+
+void TLuaSrcLibFileParser::Load(const QByteArray& content, const QString& name)
+{
+  // A byte-order mark names the encoding; otherwise the script is in the legacy code page.
+  if (auto encoding = QStringConverter::encodingForData(content)) {
+    QStringDecoder decoder(*encoding);
+    LoadText(decoder.decode(content), name);
+  } else
+    LoadText(DecodeLegacy(content), name);
+}
+
+void TLuaSrcLibFileParser::LoadText(const QString& text, const QString& name)
+{
+  FTables.clear();
+  FItems.clear();
+  FLibName = name;
+  FSource = text;
+  TLuaScriptFunctionsScaner scaner;
+  scaner.Scan(FSource);
+  for (int i = 0; i < scaner.Count(); ++i)
+    FItems.push_back(CloneAs(*scaner.Items(i)));
+  for (const QString& path : scaner.FunctionTable().Paths()) {
+    auto lib = std::make_unique<TXLibItem>();
+    lib->Name = path;
+    FItems.push_back(std::move(lib));
+  }
+}

@@ -1,6 +1,148 @@
 #include "core/lua/ULuaScriptFunctionsScaner.h"
 
-void TLuaScriptFunctionsScaner::Scan(const QString& text) { FText = text; FItems.clear(); FTable.Clear(); }
-void TLuaScriptFunctionsScaner::SkipBlanks(bool) {}
-bool TLuaScriptFunctionsScaner::ReadDottedName(QString*) { return false; }
-void TLuaScriptFunctionsScaner::ReadParams(TXIntFuncItem*, int*) {}
+namespace {
+
+enum TDefState { dsUndecided, dsGood, dsBad };
+enum TParamState { psStart, psAfterName, psAfterComma, psClosed, psFailed };
+
+const QString UnknownName = QStringLiteral("???");
+
+void SetUnknownParams(TXIntFuncItem* item)
+{
+  item->Params.clear();
+  auto param = std::make_unique<TXFuncParam>();
+  param->Name = UnknownName;
+  item->Params.push_back(std::move(param));
+}
+
+} // namespace
+
+void TLuaScriptFunctionsScaner::SkipBlanks(bool advanceFirst)
+{
+  if (advanceFirst)
+    FLexer.Next();
+  while (FLexer.GetTokenKind() == tkSpace)
+    FLexer.Next();
+}
+
+// Reads `a.b.c`; false when there is no name or it ends with a dot (then "???" is appended).
+// Leaves the lexer on the first token after the name.
+bool TLuaScriptFunctionsScaner::ReadDottedName(QString* name)
+{
+  name->clear();
+  while (FLexer.GetTokenKind() == tkIdentifier) {
+    name->append(FLexer.GetTokenView());
+    SkipBlanks(true);
+    if (FLexer.GetEol() || !FLexer.IsSymbol(u'.'))
+      break;
+    name->append(u'.');
+    SkipBlanks(true);
+    if (FLexer.GetEol())
+      break;
+  }
+  if (name->isEmpty())
+    return false;
+  if (name->endsWith(u'.')) {
+    name->append(UnknownName);
+    return false;
+  }
+  return true;
+}
+
+// The lexer is on `(`; reads the names up to `)`.
+void TLuaScriptFunctionsScaner::ReadParams(TXIntFuncItem* item, int* state)
+{
+  TParamState ps = psStart;
+  QStringList names;
+  while (ps != psClosed && ps != psFailed) {
+    FLexer.Next();
+    SkipBlanks(false);
+    if (FLexer.GetEol())
+      ps = psFailed;
+    else if (FLexer.IsSymbol(u')'))
+      ps = (ps == psStart || ps == psAfterName) ? psClosed : psFailed;
+    else if (FLexer.IsSymbol(u','))
+      ps = ps == psAfterName ? psAfterComma : psFailed;
+    else if (FLexer.GetTokenKind() == tkIdentifier && (ps == psStart || ps == psAfterComma)) {
+      names << FLexer.GetToken();
+      ps = psAfterName;
+    } else
+      ps = psFailed;
+  }
+  if (ps == psFailed) {
+    SetUnknownParams(item);
+    *state = dsBad;
+    return;
+  }
+  for (const QString& n : names) {
+    auto param = std::make_unique<TXFuncParam>();
+    param->Name = n;
+    item->Params.push_back(std::move(param));
+  }
+  if (*state == dsUndecided)
+    *state = dsGood;
+}
+
+void TLuaScriptFunctionsScaner::Scan(const QString& text)
+{
+  FItems.clear();
+  FTable.Clear();
+  FText = text;
+  FLexer.ResetRange();
+  FLexer.SetLine(FText, 1);
+  QString prev; // a name that may be assigned a function
+  QString name;
+  auto finish = [this](std::unique_ptr<TXIntFuncItem> item, int state) {
+    if (item->Name.isEmpty() && state == dsUndecided)
+      state = dsBad;
+    item->Complete = state == dsGood;
+    FItems.push_back(std::move(item));
+  };
+  while (!FLexer.GetEol()) {
+    const bool plain = ReadDottedName(&prev);
+    if (FLexer.GetEol())
+      break;
+    if (!prev.isEmpty()) {
+      if (!FLexer.IsSymbol(u'=')) {
+        prev.clear();
+        continue; // look at this token again
+      }
+      SkipBlanks(true);
+    }
+    if (FLexer.GetTokenKind() == tkKey && FLexer.GetTokenView().compare(u"function", Qt::CaseInsensitive) == 0) {
+      auto item = std::make_unique<TXIntFuncItem>();
+      int state = dsUndecided;
+      item->Position = FLexer.GetTokenPos();
+      SkipBlanks(true);
+      if (FLexer.GetEol()) {
+        finish(std::move(item), state);
+        break;
+      }
+      if (ReadDottedName(&name))
+        item->Name = name;
+      else if (!name.isEmpty()) {
+        item->Name = name;
+        state = dsBad;
+      } else if (prev.isEmpty()) {
+        item->Name = UnknownName;
+        state = dsBad;
+      } else {
+        item->Name = prev;
+        if (!plain)
+          state = dsBad;
+      }
+      if (FLexer.IsSymbol(u'('))
+        ReadParams(item.get(), &state);
+      else {
+        SetUnknownParams(item.get());
+        state = dsBad;
+      }
+      finish(std::move(item), state);
+    }
+    prev.clear();
+    FLexer.Next();
+  }
+  // The name with its parameter list, so that `a.b.c(x)` records the tables `a` and `a.b`.
+  for (const auto& item : FItems)
+    FTable.AddFromFunctionDef(item->Name + u'(' + item->ParamsText() + u')');
+}

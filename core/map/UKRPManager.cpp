@@ -1,18 +1,351 @@
 #include "core/map/UKRPManager.h"
 #include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <utility>
+#include <zip.h>
+
+namespace {
+
+constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
+constexpr zip_uint32_t DirectoryAttribute = 16;
+
+bool HasHighBytes(const QByteArray& bytes)
+{
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 128)
+      return true;
+  return false;
+}
+
+// Bit 11 set means UTF-8; otherwise the host that wrote the name decides: MS-DOS wrote the OEM
+// code page, every other host the legacy (ANSI) one.
+QString DecodeEntryName(zip_t* archive, zip_uint64_t index)
+{
+  const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+  if (!raw)
+    return {};
+  const QByteArray bytes(raw);
+  if (!HasHighBytes(bytes))
+    return QString::fromLatin1(bytes);
+  // libzip leaves a name flagged as UTF-8 unchanged under the strict rule and converts any
+  // other one from CP437, which changes its bytes.
+  const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+  if (strict && bytes == strict)
+    return QString::fromUtf8(bytes);
+  zip_uint8_t host = ZIP_OPSYS_DEFAULT;
+  zip_file_get_external_attributes(archive, index, 0, &host, nullptr);
+  return DecodeLegacy(bytes, host == ZIP_OPSYS_DOS ? OemCodePage : LegacyCodePage());
+}
+
+bool SameNameAscii(const QString& a, const QString& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= 'A' && x <= 'Z')
+      x += 'a' - 'A';
+    if (y >= 'A' && y <= 'Z')
+      y += 'a' - 'A';
+    if (x != y)
+      return false;
+  }
+  return true;
+}
+
+// A new entry's name must stay inside the package when someone extracts it.
+void CheckNewName(const QString& name)
+{
+  const QStringList parts = name.split(u'/');
+  bool bad = name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') ||
+             (name.size() > 1 && name[1] == u':') || name.contains(QChar(0));
+  for (qsizetype i = 0; i < parts.size() && !bad; ++i)
+    bad = parts[i] == u".." || parts[i] == u"." || (parts[i].isEmpty() && i + 1 < parts.size());
+  if (bad)
+    throw EKmseError(QStringLiteral("Invalid entry name \"%1\".").arg(name));
+}
+
+QString ZipError(zip_t* archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
+
+// The smallest valid ZIP archive: an end-of-central-directory record and nothing else.
+QByteArray EmptyArchive()
+{
+  QByteArray bytes(22, '\0');
+  bytes[0] = 'P';
+  bytes[1] = 'K';
+  bytes[2] = 5;
+  bytes[3] = 6;
+  return bytes;
+}
+
+// Deflate at the normal level only when it makes the entry smaller; empty entries are stored.
+bool WorthDeflating(const QByteArray& data)
+{
+  if (data.isEmpty())
+    return false;
+  // qCompress adds a 4-byte length and the 6 bytes of the zlib wrapper to the raw stream.
+  return qCompress(data, 6).size() - 10 < data.size();
+}
+
+} // namespace
 
 TKRPManager::TKRPManager() = default;
+
 TKRPManager::~TKRPManager() { Close(); }
-void TKRPManager::Open(const QString& fileName) { FFileName = fileName; }
-void TKRPManager::Reopen() {}
-int TKRPManager::IndexOf(const QString&) const { return -1; }
-std::optional<QByteArray> TKRPManager::Extract(const QString&) const { return std::nullopt; }
-QString TKRPManager::FindMapXdb() const { return {}; }
-void TKRPManager::Write(const QString&, const QByteArray&) {}
-void TKRPManager::AddFolder(const QString&) {}
-void TKRPManager::Delete(const QString&) {}
-void TKRPManager::Close() {}
-void TKRPManager::ReadNames() {}
-int TKRPManager::IndexOfName(const QString&) const { return -1; }
-zip* TKRPManager::OpenForWriting() const { return nullptr; }
-void TKRPManager::Commit(zip*) {}
+
+void TKRPManager::Close()
+{
+  if (FArchive)
+    zip_discard(FArchive);
+  FArchive = nullptr;
+  FNames.clear();
+  FMapFolder.clear();
+}
+
+void TKRPManager::Open(const QString& fileName)
+{
+  Close();
+  FFileName = fileName;
+  const QFileInfo info(fileName);
+  if (!info.isFile())
+    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": no such file.").arg(fileName));
+  if (info.size() == 0)
+    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": not a ZIP archive.").arg(fileName));
+  int code = 0;
+  FArchive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
+  if (!FArchive) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, text));
+  }
+  ReadNames();
+  const QString descriptor = FindMapXdb();
+  FMapFolder = descriptor.left(descriptor.lastIndexOf(u'/') + 1);
+}
+
+void TKRPManager::Reopen()
+{
+  if (!FFileName.isEmpty())
+    Open(FFileName);
+}
+
+void TKRPManager::ReadNames()
+{
+  const zip_int64_t count = zip_get_num_entries(FArchive, 0);
+  FNames.reserve(count);
+  for (zip_int64_t i = 0; i < count; ++i)
+    FNames.append(DecodeEntryName(FArchive, zip_uint64_t(i)));
+}
+
+int TKRPManager::IndexOf(const QString& path) const
+{
+  if (path.isEmpty())
+    return -1;
+  if (path.startsWith(u'/')) {
+    const QString name = path.mid(1);
+    for (int i = 0; i < FNames.size(); ++i)
+      if (FNames[i].compare(name, Qt::CaseInsensitive) == 0)
+        return i;
+    return -1;
+  }
+  for (int i = 0; i < FNames.size(); ++i)
+    if (FNames[i].endsWith(path, Qt::CaseInsensitive))
+      return i;
+  return -1;
+}
+
+int TKRPManager::IndexOfName(const QString& name) const
+{
+  for (int i = 0; i < FNames.size(); ++i)
+    if (SameNameAscii(FNames[i], name))
+      return i;
+  return -1;
+}
+
+std::optional<QByteArray> TKRPManager::Extract(const QString& path) const
+{
+  const int index = IndexOf(path);
+  if (index < 0)
+    return std::nullopt;
+  auto fail = [&](const QString& why) {
+    return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(FNames[index], FFileName, why));
+  };
+  zip_file_t* file = zip_fopen_index(FArchive, zip_uint64_t(index), 0);
+  if (!file)
+    throw fail(ZipError(FArchive));
+  QByteArray data;
+  char buffer[64 * 1024];
+  for (;;) {
+    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    if (n < 0 || data.size() + n > MaxEntrySize) {
+      const QString why = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QStringLiteral("entry too large");
+      zip_fclose(file);
+      throw fail(why);
+    }
+    if (n == 0)
+      break;
+    data.append(buffer, qsizetype(n));
+  }
+  if (zip_fclose(file) != 0)
+    throw fail(ZipError(FArchive));
+  return data;
+}
+
+QString TKRPManager::FindMapXdb() const
+{
+  for (const char* root : {"Maps/SingleMissions/", "Maps/Multiplayer/"})
+    for (const QString& name : FNames)
+      if (name.startsWith(QLatin1String(root), Qt::CaseInsensitive) &&
+          name.endsWith(QLatin1String("/map.xdb"), Qt::CaseInsensitive))
+        return name;
+  return {};
+}
+
+zip_t* TKRPManager::OpenForWriting() const
+{
+  if (!FArchive)
+    throw EKmseError(QStringLiteral("No map package is open."));
+  const QFileInfo info(FFileName);
+  if (!info.isWritable())
+    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": the file is read-only.").arg(FFileName));
+  int code = 0;
+  zip_t* archive = zip_open(QFile::encodeName(FFileName).constData(), 0, &code);
+  if (!archive) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, text));
+  }
+  return archive;
+}
+
+// libzip writes the new image to a temporary file beside the package and renames it over the
+// package, so a failure leaves the package as it was and removes the temporary file.
+void TKRPManager::Commit(zip_t* archive)
+{
+  const QFile::Permissions permissions = QFile::permissions(FFileName);
+  if (zip_close(archive) != 0) {
+    const QString text = ZipError(archive);
+    zip_discard(archive);
+    Reopen();
+    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, text));
+  }
+  QFile::setPermissions(FFileName, permissions);
+  Reopen();
+}
+
+namespace {
+
+// Frees what libzip has not taken over when an edit fails half-way.
+struct TSourceGuard {
+  zip_source_t* Source;
+  bool Taken = false;
+  ~TSourceGuard()
+  {
+    if (Source && !Taken)
+      zip_source_free(Source);
+  }
+};
+
+struct TArchiveGuard {
+  zip_t* Archive;
+  ~TArchiveGuard()
+  {
+    if (Archive)
+      zip_discard(Archive);
+  }
+  zip_t* Release() { return std::exchange(Archive, nullptr); }
+};
+
+// Puts the data in place of entry `existing` (keeping its name, place and host) or adds a new
+// entry under the legacy code page bytes of `name`; a new name with high bytes gets host 11 so
+// that readers take it as ANSI rather than OEM. Gives the entry's index or -1.
+zip_int64_t PutEntry(zip_t* archive, int existing, const QString& name, TSourceGuard& source, bool folder)
+{
+  zip_int64_t index = existing;
+  zip_uint8_t host = ZIP_OPSYS_DEFAULT;
+  zip_uint32_t attributes = 0;
+  bool highBytes = false;
+  if (existing >= 0) {
+    if (zip_file_replace(archive, zip_uint64_t(existing), source.Source, 0) != 0)
+      return -1;
+  } else {
+    const QByteArray bytes = EncodeLegacyOrThrow(name);
+    highBytes = HasHighBytes(bytes);
+    index = zip_file_add(archive, bytes.constData(), source.Source, ZIP_FL_ENC_CP437);
+    if (index < 0)
+      return -1;
+  }
+  source.Taken = true;
+  zip_file_get_external_attributes(archive, zip_uint64_t(index), 0, &host, &attributes);
+  if (folder) {
+    if (existing < 0)
+      host = ZIP_OPSYS_DOS;
+    attributes = DirectoryAttribute;
+  }
+  if (highBytes)
+    host = ZIP_OPSYS_MVS; // 11
+  if (zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, host, attributes) != 0)
+    return -1;
+  return index;
+}
+
+} // namespace
+
+void TKRPManager::Write(const QString& path, const QByteArray& data)
+{
+  const int existing = IndexOfName(path);
+  if (existing < 0)
+    CheckNewName(path);
+  TArchiveGuard archive{OpenForWriting()};
+  TSourceGuard source{zip_source_buffer(archive.Archive, data.constData(), zip_uint64_t(data.size()), 0)};
+  const bool deflate = WorthDeflating(data);
+  const zip_int64_t index = source.Source ? PutEntry(archive.Archive, existing, path, source, false) : -1;
+  if (index < 0 || zip_set_file_compression(archive.Archive, zip_uint64_t(index),
+                                            deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflate ? 6 : 0) != 0)
+    throw EKmseError(QStringLiteral("Cannot write \"%1\" into \"%2\": %3.").arg(path, FFileName, ZipError(archive.Archive)));
+  Commit(archive.Release());
+}
+
+void TKRPManager::AddFolder(const QString& path)
+{
+  const int existing = IndexOfName(path);
+  if (existing < 0)
+    CheckNewName(path);
+  TArchiveGuard archive{OpenForWriting()};
+  TSourceGuard source{zip_source_buffer(archive.Archive, nullptr, 0, 0)};
+  const zip_int64_t index = source.Source ? PutEntry(archive.Archive, existing, path, source, true) : -1;
+  if (index < 0 || zip_set_file_compression(archive.Archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
+    throw EKmseError(QStringLiteral("Cannot add folder \"%1\" to \"%2\": %3.").arg(path, FFileName, ZipError(archive.Archive)));
+  Commit(archive.Release());
+}
+
+void TKRPManager::Delete(const QString& path)
+{
+  QList<int> doomed;
+  for (int i = 0; i < FNames.size(); ++i)
+    if (FNames[i].compare(path, Qt::CaseInsensitive) == 0)
+      doomed.append(i);
+  if (doomed.isEmpty())
+    return;
+  TArchiveGuard archive{OpenForWriting()};
+  for (int i : doomed)
+    if (zip_delete(archive.Archive, zip_uint64_t(i)) != 0)
+      throw EKmseError(QStringLiteral("Cannot delete \"%1\" from \"%2\": %3.").arg(path, FFileName, ZipError(archive.Archive)));
+  if (doomed.size() < FNames.size()) {
+    Commit(archive.Release());
+    return;
+  }
+  // libzip removes an archive left without entries; the package must stay, empty.
+  QSaveFile file(FFileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(EmptyArchive()) < 0 || !file.commit())
+    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, file.errorString()));
+  Reopen();
+}

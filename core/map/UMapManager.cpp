@@ -1,22 +1,190 @@
 #include "core/map/UMapManager.h"
 #include "core/base/UErrors.h"
 #include "core/map/UKRPManager.h"
+#include "core/map/UMapManager_TextCodec.h"
 #include "core/resources/UResourcesCache.h"
+#include "core/settings/UDKConsts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QByteArray ReadDiskFile(const QString& fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(fileName, file.errorString()));
+  QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(fileName, file.errorString()));
+  return data;
+}
+
+// Writes through a new file that then takes the old one's name, so a failed write keeps the old
+// content; the file must exist already.
+void WriteDiskFile(const QString& fileName, const QByteArray& data)
+{
+  if (!QFileInfo(fileName).isFile())
+    throw EKmseError(QStringLiteral("Cannot write \"%1\": no such file.").arg(fileName));
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    throw EKmseError(QStringLiteral("Cannot write \"%1\": %2.").arg(fileName, file.errorString()));
+}
+
+} // namespace
 
 TMapManager::TMapManager() = default;
 TMapManager::~TMapManager() = default;
-void TMapManager::Open(const QString&) {}
-QString TMapManager::ArchiveFileName() const { return {}; }
-QString TMapManager::MapFolder() const { return {}; }
-QString TMapManager::FindMapXdb() const { return {}; }
-std::optional<QByteArray> TMapManager::OpenStream(const QString&) const { return std::nullopt; }
-QString TMapManager::LoadText(const QString&) const { return {}; }
-std::unique_ptr<TXmlDocument> TMapManager::LoadXml(const QString&) const { return nullptr; }
-void TMapManager::Save(const QString&, const QByteArray&) {}
-void TMapManager::SaveText(const QString&, const QString&) {}
-void TMapManager::CreateFolder(const QString&) {}
-void TMapManager::CreateFile(const QString&) {}
-void TMapManager::Delete(const QString&) {}
-void TMapManager::AddExternalFile(const QString&) {}
-void TMapManager::Reload() {}
-void TMapManager::Rebuild() {}
+
+void TMapManager::Open(const QString& fileName)
+{
+  FArchive = std::make_unique<TKRPManager>();
+  FArchive->Open(fileName);
+  Rebuild();
+}
+
+TKRPManager& TMapManager::Archive() const
+{
+  if (!FArchive)
+    throw EKmseError(QStringLiteral("No map package is open."));
+  return *FArchive;
+}
+
+QString TMapManager::ArchiveFileName() const { return FArchive ? FArchive->FileName() : QString(); }
+QString TMapManager::MapFolder() const { return FArchive ? FArchive->MapFolder() : QString(); }
+QString TMapManager::FindMapXdb() const { return FArchive ? FArchive->FindMapXdb() : QString(); }
+
+// Reads by the entry's own path: a suffix could designate another entry in the package or
+// no key of the cache.
+std::optional<QByteArray> TMapManager::OpenStream(const QString& path) const
+{
+  const int index = IndexOf(path);
+  if (index < 0)
+    return std::nullopt;
+  const RMapEntry entry = FEntries.At(index);
+  switch (entry.Kind) {
+  case mekFile:
+    return ReadDiskFile(entry.Source);
+  case mekArchive:
+    return FArchive ? FArchive->Extract(QLatin1Char('/') + entry.Path) : std::nullopt;
+  case mekResource: {
+    QByteArray data;
+    if (FCache && FCache->ReadFile(entry.Path, data))
+      return data;
+    return std::nullopt;
+  }
+  case mekNone:
+    break;
+  }
+  return std::nullopt;
+}
+
+QString TMapManager::LoadText(const QString& path) const
+{
+  const auto data = OpenStream(path);
+  if (!data)
+    throw EKmseError(DKConsts().SOPEN_ZIPFILE_ERROR_FMT(path));
+  return DecodeMapText(*data);
+}
+
+std::unique_ptr<TXmlDocument> TMapManager::LoadXml(const QString& path) const
+{
+  const auto data = OpenStream(path);
+  if (!data)
+    return nullptr;
+  return TXmlDocument::ParseOrThrow(*data);
+}
+
+void TMapManager::Save(const QString& path, const QByteArray& data)
+{
+  const int index = IndexOf(path);
+  // Saving nothing would look like success to the page that asked.
+  if (index < 0)
+    throw EKmseError(DKConsts().SFILE_NOT_FOUND_FMT(path));
+  const RMapEntry entry = FEntries.At(index);
+  if (entry.Kind == mekArchive)
+    Archive().Write(entry.Path, data); // the stored name, not a suffix that would make a new entry
+  else
+    WriteDiskFile(entry.Source, data);
+}
+
+void TMapManager::SaveText(const QString& path, const QString& text) { Save(path, EncodeMapText(text)); }
+
+void TMapManager::CreateFolder(const QString& path)
+{
+  Archive().AddFolder(path);
+  Reload();
+}
+
+void TMapManager::CreateFile(const QString& path)
+{
+  Archive().AddEmptyFile(path);
+  Reload();
+}
+
+void TMapManager::Delete(const QString& path)
+{
+  Archive().Delete(path);
+  Reload();
+}
+
+void TMapManager::AddExternalFile(const QString& fileName)
+{
+  RMapEntry entry;
+  entry.Kind = mekFile;
+  entry.Source = fileName;
+  entry.Path = fileName;
+  const int index = FEntries.ExactIndexOf(fileName);
+  if (index >= 0)
+    FEntries.Replace(index, entry);
+  else
+    FEntries.Add(entry);
+}
+
+void TMapManager::Reload()
+{
+  if (FArchive)
+    FArchive->Reopen();
+  if (FCache)
+    FCache->Rebuild();
+  Rebuild();
+}
+
+void TMapManager::Rebuild()
+{
+  // External files stay: a page open on one must still find it when it saves.
+  std::vector<RMapEntry> external;
+  for (int i = 0; i < FEntries.Count(); ++i)
+    if (FEntries.KindAt(i) == mekFile)
+      external.push_back(FEntries.At(i));
+  FEntries.Clear();
+  if (FArchive)
+    for (int i = 0; i < FArchive->Count(); ++i) {
+      RMapEntry entry;
+      entry.Kind = mekArchive;
+      entry.Source = FArchive->FileName();
+      entry.Packed = true;
+      entry.Path = FArchive->ItemName(i);
+      FEntries.Add(entry);
+    }
+  if (FCache)
+    for (const QString& key : FCache->ListByPrefix(MapFolder())) {
+      const RFileInfo info = FCache->GetFileInfo(key);
+      RMapEntry entry;
+      entry.Kind = mekResource;
+      entry.Source = info.Source;
+      entry.Time = info.Time;
+      entry.Packed = info.Packed;
+      entry.Path = key;
+      const int index = FEntries.ExactIndexOf(key);
+      if (index >= 0)
+        FEntries.Replace(index, entry);
+      else
+        FEntries.Add(entry);
+    }
+  for (const RMapEntry& entry : external)
+    if (!FEntries.Exists(entry.Path))
+      FEntries.Add(entry);
+}

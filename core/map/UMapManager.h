@@ -63,6 +63,8 @@ public:
   void Rebuild();
 
 private:
+  TKRPManager& Archive() const; // raises when no package is open
+
   std::unique_ptr<TKRPManager> FArchive;
   TResourcesCache* FCache = nullptr;
   TMapEntryCollection FEntries;

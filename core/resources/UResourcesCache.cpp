@@ -1,17 +1,158 @@
 #include "core/resources/UResourcesCache.h"
 #include "core/base/UErrors.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString WithSlash(const QString& folder)
+{
+  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The child of `folder` called `name` ignoring case (a game copied from Windows may carry any
+// case); the exact spelling first. Empty when there is none.
+QString FindChild(const QString& folder, const QString& name, bool wantFolder)
+{
+  const QFileInfo exact(folder + name);
+  if (wantFolder ? exact.isDir() : exact.isFile())
+    return exact.filePath();
+  const QStringList found = QDir(folder).entryList(
+      {name}, (wantFolder ? QDir::Dirs : QDir::Files) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  return found.isEmpty() ? QString() : folder + found.first();
+}
+
+bool IsTrimmed(QChar c) { return c.unicode() <= 32; }
+
+// Folder names lose leading and trailing spaces and control characters in keys.
+QString TrimName(const QString& name)
+{
+  qsizetype begin = 0, end = name.size();
+  while (begin < end && IsTrimmed(name[begin]))
+    ++begin;
+  while (end > begin && IsTrimmed(name[end - 1]))
+    --end;
+  return name.mid(begin, end - begin);
+}
+
+QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+// Walks the data folders with the POSIX calls: one stat per file and nothing more, so that a
+// scan costs about what listing the files does.
+class TResourcesCache::TScanner {
+public:
+  explicit TScanner(std::vector<TFileEntry>& found) : FFound(found) {}
+
+  void Scan(const QString& path, const QString& prefix, bool dataRoot)
+  {
+    const QByteArray native = QFile::encodeName(path);
+    DIR* dir = opendir(native.constData());
+    if (!dir)
+      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(path, SystemError(errno)));
+    std::vector<QByteArray> folders;
+    const int fd = dirfd(dir);
+    errno = 0;
+    while (dirent* item = readdir(dir)) {
+      const char* name = item->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        continue;
+      // Linked folders are not entered (a link to a parent would never end); linked files count,
+      // dangling links do not.
+      struct stat st;
+      bool ok = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+      const bool link = ok && S_ISLNK(st.st_mode);
+      if (link)
+        ok = fstatat(fd, name, &st, 0) == 0 || errno == ENOENT || errno == ELOOP;
+      if (!ok) {
+        const int error = errno;
+        closedir(dir);
+        throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(path + QFile::decodeName(name), SystemError(error)));
+      }
+      if (S_ISDIR(st.st_mode) && !link)
+        folders.emplace_back(name);
+      else if (S_ISREG(st.st_mode))
+        AddFile(path, prefix, QFile::decodeName(name), st, dataRoot);
+      errno = 0;
+    }
+    const int error = errno;
+    closedir(dir);
+    if (error != 0)
+      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(path, SystemError(error)));
+    for (const QByteArray& folder : folders) {
+      const QString name = QFile::decodeName(folder);
+      Scan(path + name + u'/', prefix + TrimName(name) + u'/', false);
+    }
+  }
+
+private:
+  void AddFile(const QString& path, const QString& prefix, const QString& name, const struct stat& st, bool dataRoot)
+  {
+    if (dataRoot && name.endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))
+      return; // the game's data packages; below the root they are ordinary files
+    TFileEntry entry;
+    entry.Key = prefix + name;
+    entry.FoldedKey = entry.Key.toCaseFolded();
+    entry.Name = name;
+    entry.Folder = prefix;
+    entry.Source = path + name;
+    entry.TimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    FFound.push_back(std::move(entry));
+  }
+
+  std::vector<TFileEntry>& FFound;
+};
+
 TResourcesCache::TResourcesCache() = default;
+
 TResourcesCache::~TResourcesCache() { Clear(); }
 
-TGameProfile TResourcesCache::DetectProfile(const QString&) { return gpUnknown; }
+TGameProfile TResourcesCache::DetectProfile(const QString& gameFolder)
+{
+  const QString folder = WithSlash(gameFolder);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    return gpUnknown;
+  const QString profiles = FindChild(folder, QStringLiteral("profiles"), true);
+  if (profiles.isEmpty())
+    return gpUnknown;
+  const std::pair<const char*, TGameProfile> rules[] = {
+      {"autoexec_a2.cfg", gpAddon2}, {"autoexec_a1.cfg", gpAddon1}, {"autoexec.cfg", gpBase}};
+  for (const auto& [file, profile] : rules)
+    if (!FindChild(profiles + u'/', QLatin1String(file), false).isEmpty())
+      return profile;
+  return gpUnknown;
+}
+
 void TResourcesCache::StartBuild(const QString& gameFolder, TGameProfile profile)
 {
   Clear();
-  FGameFolder = gameFolder;
+  FGameFolder = WithSlash(gameFolder);
   FProfile = profile;
+  FReady = false;
+  std::lock_guard lock(FWaitLock);
+  FBuild = std::async(std::launch::async, [this] { Build(false); });
 }
-void TResourcesCache::Rebuild() {}
+
+void TResourcesCache::Rebuild()
+{
+  WaitForBuild();
+  const QString folder = FGameFolder;
+  const TGameProfile profile = FProfile;
+  Clear();
+  FGameFolder = folder;
+  FProfile = profile;
+  Build(true);
+}
+
 void TResourcesCache::Clear()
 {
   WaitForBuild();
@@ -19,13 +160,111 @@ void TResourcesCache::Clear()
   FProfile = gpUnknown;
   FIndex.clear();
 }
-void TResourcesCache::WaitForBuild() const {}
-int TResourcesCache::IndexOf(const QString&) const { return -1; }
+
+void TResourcesCache::WaitForBuild() const
+{
+  std::lock_guard lock(FWaitLock);
+  if (FBuild.valid())
+    FBuild.wait();
+}
+
+// A missing game folder or data folder gives an empty index. On the worker thread an error
+// ends the scan quietly; what was found until then is kept.
+void TResourcesCache::Build(bool raise)
+{
+  FReady = false;
+  std::vector<TFileEntry> found;
+  found.reserve(100000);
+  try {
+    if (!FGameFolder.isEmpty()) {
+      TScanner scanner(found);
+      QStringList roots{QStringLiteral("data")};
+      if (FProfile == gpAddon1)
+        roots.append(QStringLiteral("dataa1"));
+      for (const QString& root : roots) {
+        const QString path = FindChild(FGameFolder, root, true);
+        if (!path.isEmpty())
+          scanner.Scan(path + u'/', QString(), true);
+      }
+    }
+  } catch (const EKmseError&) {
+    Publish(std::move(found));
+    FReady = true;
+    if (raise)
+      throw;
+    return;
+  }
+  Publish(std::move(found));
+  FReady = true;
+}
+
+// Sorts the scan by key; among copies of one key the one scanned last gives Source and Time.
+void TResourcesCache::Publish(std::vector<TFileEntry>&& found)
+{
+  std::stable_sort(found.begin(), found.end(),
+                   [](const TFileEntry& a, const TFileEntry& b) { return a.FoldedKey < b.FoldedKey; });
+  std::vector<TFileEntry> index;
+  index.reserve(found.size());
+  for (TFileEntry& entry : found) {
+    if (!index.empty() && index.back().FoldedKey == entry.FoldedKey) {
+      index.back().Source = std::move(entry.Source);
+      index.back().TimeMs = entry.TimeMs;
+    } else {
+      index.push_back(std::move(entry));
+    }
+  }
+  FIndex = std::move(index);
+}
+
+int TResourcesCache::IndexOf(const QString& key) const
+{
+  const QString folded = key.toCaseFolded();
+  const auto it = std::lower_bound(FIndex.begin(), FIndex.end(), folded,
+                                   [](const TFileEntry& e, const QString& k) { return e.FoldedKey < k; });
+  return it != FIndex.end() && it->FoldedKey == folded ? int(it - FIndex.begin()) : -1;
+}
+
 RFileInfo TResourcesCache::GetFileInfo(const QString& key) const
 {
-  throw EKmseError(QStringLiteral("File not found :: ") + key);
+  WaitForBuild();
+  const int index = IndexOf(key);
+  if (index < 0)
+    throw EKmseError(QStringLiteral("File not found :: ") + key);
+  const TFileEntry& entry = FIndex[size_t(index)];
+  RFileInfo info;
+  info.Name = entry.Name;
+  info.Folder = entry.Folder;
+  info.Packed = false;
+  info.Source = entry.Source;
+  info.Time = QDateTime::fromMSecsSinceEpoch(entry.TimeMs);
+  return info;
 }
-bool TResourcesCache::ReadFile(const QString&, QByteArray&) const { return false; }
-QStringList TResourcesCache::ListByPrefix(const QString&) const { return {}; }
-void TResourcesCache::Build(bool) {}
-void TResourcesCache::Publish(std::vector<TFileEntry>&&) {}
+
+bool TResourcesCache::ReadFile(const QString& key, QByteArray& out) const
+{
+  WaitForBuild();
+  const int index = IndexOf(key);
+  if (index < 0)
+    return false;
+  const QString& source = FIndex[size_t(index)].Source;
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(source, file.errorString()));
+  const QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(source, file.errorString()));
+  out.append(data);
+  return true;
+}
+
+QStringList TResourcesCache::ListByPrefix(const QString& prefix) const
+{
+  WaitForBuild();
+  const QString folded = prefix.toCaseFolded();
+  auto it = std::lower_bound(FIndex.begin(), FIndex.end(), folded,
+                             [](const TFileEntry& e, const QString& k) { return e.FoldedKey < k; });
+  QStringList keys;
+  for (; it != FIndex.end() && it->FoldedKey.startsWith(folded); ++it)
+    keys.append(it->Key);
+  return keys;
+}

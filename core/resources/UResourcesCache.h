@@ -54,8 +54,12 @@ private:
   struct TFileEntry {
     QString FoldedKey; // sort and lookup key
     QString Key;
-    RFileInfo Info;
+    QString Name;
+    QString Folder;
+    QString Source;
+    qint64 TimeMs = 0; // converted to a local date-time only when asked for
   };
+  class TScanner;
   void Build(bool raise);
   void Publish(std::vector<TFileEntry>&& found);
 

@@ -1,8 +1,5 @@
 #include "ui/UAppController.h"
 
-#include "ui/editors/ULuaFrame.h"
-#include "ui/editors/UXMLFrame.h"
-
 TAppController& AppController()
 {
   static TAppController controller;
@@ -32,35 +29,24 @@ int TAppController::IndexOfPage(const QString& mapPath) const
   return -1;
 }
 
-QsciScintilla* TAppController::TextEditorOf(QWidget* frame, TEditorCaps* caps)
+TCommonTabbedEditorFrame* TAppController::ActiveFrame() const
 {
-  QsciScintilla* editor = nullptr;
-  TEditorCaps bits = 0;
-  if (auto* lua = qobject_cast<TLuaFrame*>(frame)) {
-    editor = lua->ScriptEditor();
-    bits = capText | capEditable | capLineComments;
-  } else if (auto* xml = qobject_cast<TXMLFrame*>(frame)) {
-    editor = xml->ActiveTextEditor();
-    bits = capText;
-  }
-  if (caps)
-    *caps = editor ? bits : 0;
-  return editor;
+  const int index = GetActivePageIndex();
+  if (index < 0)
+    return nullptr;
+  return dynamic_cast<TCommonTabbedEditorFrame*>(GetPage(index).Editor->GetFrame());
 }
 
 QsciScintilla* TAppController::GetCurrentEditor() const
 {
-  const int index = GetActivePageIndex();
-  return index < 0 ? nullptr : TextEditorOf(GetPage(index).Editor->GetFrame());
+  TCommonTabbedEditorFrame* frame = ActiveFrame();
+  return frame ? frame->GetTextEditor() : nullptr;
 }
 
 TEditorCaps TAppController::GetCurrentEditorCaps() const
 {
-  const int index = GetActivePageIndex();
-  TEditorCaps caps = 0;
-  if (index >= 0)
-    TextEditorOf(GetPage(index).Editor->GetFrame(), &caps);
-  return caps;
+  TCommonTabbedEditorFrame* frame = ActiveFrame();
+  return frame && frame->GetTextEditor() ? frame->GetEditorCaps() : 0;
 }
 
 void TAppController::OpenFile(const QString& mapPath, const QString& kindName)

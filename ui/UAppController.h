@@ -29,16 +29,13 @@ public:
   TEditorPage GetPage(int index) const;
   // First page, in list order, whose file name equals the path exactly (case-sensitive); -1 if none.
   int IndexOfPage(const QString& mapPath) const;
-  // The active page's text editor: the script editor of a Lua page, the text view of an XML
-  // page while it shows; none for other pages or without an active page.
+  // The active page's text editor (see TCommonTabbedEditorFrame::GetTextEditor), or none.
   QsciScintilla* GetCurrentEditor() const;
   TEditorCaps GetCurrentEditorCaps() const;
   void OpenFile(const QString& mapPath, const QString& kindName);
 
-  // The text editor a frame shows now and what it allows, found by the frame's class.
-  static QsciScintilla* TextEditorOf(QWidget* frame, TEditorCaps* caps = nullptr);
-
 private:
+  TCommonTabbedEditorFrame* ActiveFrame() const;
   IPageHost* FHost = nullptr;
 };
 

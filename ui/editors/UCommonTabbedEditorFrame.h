@@ -2,6 +2,8 @@
 #include "ui/editors/UCommonTabbedEditor.h"
 #include <QWidget>
 
+class QsciScintilla;
+
 // Base of the four editor kinds; each tab of the main window holds one.
 class TCommonTabbedEditorFrame : public QWidget, public ICommonTabbedEditor {
   Q_OBJECT
@@ -13,6 +15,14 @@ public:
   QWidget* GetFrame() override { return this; }
   TNotifyEvent GetOnModifiedChanged() const override { return OnModifiedChanged; }
   void SetOnModifiedChanged(TNotifyEvent handler) override { OnModifiedChanged = std::move(handler); }
+
+  // The shell's edit, search and bookmark commands act on this editor: the script editor of
+  // a Lua page, the text editor of a text page, the text view of an XML page while it shows.
+  virtual QsciScintilla* GetTextEditor() { return nullptr; }
+  // The TEditorCap bits of what GetTextEditor allows right now.
+  virtual TEditorCaps GetEditorCaps() const { return 0; }
+  // The shell's user commands (1011 comment, 1012 uncomment lines); false when not handled.
+  virtual bool ExecuteUserCommand(int command) { Q_UNUSED(command); return false; }
 
   TNotifyEvent OnModifiedChanged;
 

@@ -3,7 +3,9 @@
 
 void TMRUOpenFiles::AddFile(const QString& path)
 {
-  const qsizetype index = FFiles.indexOf(path, Qt::CaseInsensitive);
+  qsizetype index = FFiles.size() - 1;
+  while (index >= 0 && FFiles[index].compare(path, Qt::CaseInsensitive) != 0)
+    --index;
   if (index > 0)
     FFiles.move(index, 0);
   if (index >= 0)

@@ -3,7 +3,13 @@
 #include <QByteArray>
 #include <memory>
 
-class QsciScintilla;
+class QAction;
+class QLineEdit;
+class QTabBar;
+class QTreeView;
+class TXmlDocument;
+class TXmlTreeModel;
+class TXMLFrameForm;
 
 // Read-only view of an XML file of the map: a filtered tree of elements and attributes,
 // and the raw text with XML colouring, switched by a tab bar at the bottom.
@@ -17,19 +23,30 @@ public:
   // content is not well-formed XML; the caller then opens no page.
   void LoadDocument(const QString& fileName, const QByteArray& content);
 
-  QString GetFileName() const override;
+  QString GetFileName() const override { return FFileName; }
   int GetImageIndex() const override { return 3; }
   bool IsModified() const override { return false; }
   bool Save() override { return false; }
+  // The text view, only while it is the page shown.
+  QsciScintilla* GetTextEditor() override;
+  TEditorCaps GetEditorCaps() const override;
 
-  // The text editor while the text view is the active page, else nullptr.
-  QsciScintilla* ActiveTextEditor() const;
+  // Rebuilds the tree for the text in the current filter mode.
+  void ApplyFilter(const QString& text);
+  int FilterMode() const { return FFilterMode; }
+  TXmlTreeModel* TreeModel() const { return FModel; }
 
 signals:
-  // The active view changed, and with it whether ActiveTextEditor() gives an editor.
+  // The tree or the text view was brought to the front.
   void ActiveViewChanged();
 
 private:
-  struct TPrivate;
-  std::unique_ptr<TPrivate> d;
+  void FilterOptionsClick(QAction* item);
+  void ShowView(int index);
+
+  QString FFileName;
+  int FFilterMode = 0;
+  std::unique_ptr<TXmlDocument> FDocument;
+  TXmlTreeModel* FModel = nullptr;
+  TXMLFrameForm* FForm = nullptr; // the translated controls
 };

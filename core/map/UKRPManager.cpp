@@ -212,7 +212,9 @@ zip_t* TKRPManager::OpenForWriting() const
   if (!FArchive)
     throw EKmseError(QStringLiteral("No map package is open."));
   const QFileInfo info(FFileName);
-  if (!info.isWritable())
+  // The write bits count even for a user the system would let write anyway.
+  const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  if (!info.isWritable() || !(info.permissions() & writeBits))
     throw EKmseError(QStringLiteral("Cannot write map package \"%1\": the file is read-only.").arg(FFileName));
   int code = 0;
   zip_t* archive = zip_open(QFile::encodeName(FFileName).constData(), 0, &code);

@@ -1,0 +1,321 @@
+#include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
+#include "core/map/UKRPManager.h"
+#include "support/UZipFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class KRPManagerTest : public testing::Test {
+protected:
+  QTemporaryDir Dir;
+  QString Package = Dir.filePath("map.krp");
+
+  QStringList Names(const QString& fileName)
+  {
+    TKRPManager krp;
+    krp.Open(fileName);
+    QStringList names;
+    for (int i = 0; i < krp.Count(); ++i)
+      names.append(krp.ItemName(i));
+    return names;
+  }
+  QStringList FolderListing() { return QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+};
+
+const QByteArray Script = "-- script\nfunction Start()\n  print(\"hello\")\nend\n";
+
+TEST_F(KRPManagerTest, FindsTheSingleMissionDescriptorFirst)
+{
+  struct Case {
+    QStringList Names;
+    QString Descriptor;
+    QString Folder;
+  };
+  const QList<Case> cases = {
+      {{"Maps/Multiplayer/B/map.xdb", "Maps/SingleMissions/A/map.xdb"}, "Maps/SingleMissions/A/map.xdb", "Maps/SingleMissions/A/"},
+      {{"Maps/SingleMissions/A/map.xdb", "Maps/SingleMissions/B/map.xdb"}, "Maps/SingleMissions/A/map.xdb", "Maps/SingleMissions/A/"},
+      {{"maps/singlemissions/x/MAP.XDB"}, "maps/singlemissions/x/MAP.XDB", "maps/singlemissions/x/"},
+      {{"Maps/SingleMissions/map.xdb"}, "Maps/SingleMissions/map.xdb", "Maps/SingleMissions/"},
+      {{"Maps/Multiplayer/M/map.xdb"}, "Maps/Multiplayer/M/map.xdb", "Maps/Multiplayer/M/"},
+      {{"map.xdb", "Maps/Other/X/map.xdb", "Maps/SingleMissions/X/map.xdb.bak"}, "", ""},
+  };
+  for (const auto& c : cases) {
+    QList<std::pair<QString, QByteArray>> files;
+    for (const auto& n : c.Names)
+      files.append({n, "<AdvMapDesc/>"});
+    WritePackage(Package, files);
+    TKRPManager krp;
+    krp.Open(Package);
+    EXPECT_EQ(krp.FindMapXdb(), c.Descriptor) << c.Names.join(',').toStdString();
+    EXPECT_EQ(krp.MapFolder(), c.Folder) << c.Names.join(',').toStdString();
+  }
+}
+
+TEST_F(KRPManagerTest, IndexOfTakesExactOrSuffixIgnoringCase)
+{
+  WritePackage(Package, {{"Maps/X/data.lua", "d"}, {"Maps/X/a.lua", "a"}});
+  TKRPManager krp;
+  EXPECT_EQ(krp.IndexOf("a.lua"), -1); // nothing open
+  krp.Open(Package);
+  const QList<std::pair<QString, int>> cases = {
+      {"/maps/x/A.LUA", 1}, {"/x/a.lua", -1}, {"x/a.lua", 1}, {"a.lua", 0}, {"A.LUA", 0},
+      {"/Maps/X/a.lu", -1}, {"", -1}, {"b.lua", -1},
+  };
+  for (const auto& [path, index] : cases)
+    EXPECT_EQ(krp.IndexOf(path), index) << path.toStdString();
+  EXPECT_EQ(krp.Extract("/maps/x/A.LUA").value(), "a");
+  EXPECT_FALSE(krp.Extract("/x/a.lua").has_value());
+}
+
+TEST_F(KRPManagerTest, DecodesNamesByFlagAndHost)
+{
+  const QString word = QString::fromUtf8("Карта");
+  QList<RZipFixtureEntry> entries(4);
+  entries[0].Name = word.toUtf8() + "/utf8.txt";
+  entries[0].Utf8Flag = true;
+  entries[1].Name = EncodeLegacyOrThrow(word, OemCodePage) + "/dos.txt";
+  entries[1].Host = 0;
+  entries[2].Name = EncodeLegacyOrThrow(word, 1251) + "/unix.txt";
+  entries[2].Host = 3;
+  entries[3].Name = EncodeLegacyOrThrow(word, 1251) + "/ntfs.txt";
+  entries[3].Host = 11;
+  WriteZip(Package, entries);
+  EXPECT_EQ(Names(Package), (QStringList{word + "/utf8.txt", word + "/dos.txt", word + "/unix.txt", word + "/ntfs.txt"}));
+}
+
+TEST_F(KRPManagerTest, WriteReplacesInPlaceKeepingNameAndOtherEntriesBytes)
+{
+  QList<RZipFixtureEntry> entries(3);
+  entries[0].Name = "Maps/X/a.lua";
+  entries[0].Data = Script;
+  entries[1].Name = EncodeLegacyOrThrow(QString::fromUtf8("Maps/X/Тест.txt"), OemCodePage);
+  entries[1].Host = 0;
+  entries[1].Data = QByteArray(5000, 'x');
+  entries[2].Name = "Maps/X/z.bin";
+  entries[2].Data = "zz";
+  entries[2].Deflate = false;
+  WriteZip(Package, entries);
+  const auto before = ReadZipDirectoryOf(Package);
+
+  TKRPManager krp;
+  krp.Open(Package);
+  krp.Write("maps/x/A.LUA", "new content");
+  EXPECT_EQ(krp.Count(), 3);
+  EXPECT_EQ(krp.ItemName(0), "Maps/X/a.lua");
+  EXPECT_EQ(krp.Extract("/Maps/X/a.lua").value(), "new content");
+
+  const auto after = ReadZipDirectoryOf(Package);
+  ASSERT_EQ(after.size(), 3);
+  EXPECT_EQ(after[0].Name, "Maps/X/a.lua");
+  for (int i : {1, 2}) { // untouched: same raw name, host, method and compressed bytes
+    EXPECT_EQ(after[i].Name, before[i].Name);
+    EXPECT_EQ(after[i].Host, before[i].Host);
+    EXPECT_EQ(after[i].Flags & 0x800, before[i].Flags & 0x800);
+    EXPECT_EQ(after[i].Method, before[i].Method);
+    EXPECT_EQ(after[i].CompressedData, before[i].CompressedData);
+  }
+  EXPECT_EQ(Names(Package), (QStringList{"Maps/X/a.lua", QString::fromUtf8("Maps/X/Тест.txt"), "Maps/X/z.bin"}));
+  EXPECT_EQ(FolderListing(), QStringList{"map.krp"}); // no temporary file left behind
+}
+
+TEST_F(KRPManagerTest, WriteChoosesStoredOrDeflated)
+{
+  WritePackage(Package, {{"Maps/X/map.xdb", "<x/>"}});
+  QByteArray noise;
+  quint32 seed = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise.append(char(seed >> 24));
+  }
+  TKRPManager krp;
+  krp.Open(Package);
+  krp.AddEmptyFile("Maps/X/empty.txt");
+  krp.Write("Maps/X/text.txt", QByteArray(10000, 'a'));
+  krp.Write("Maps/X/noise.bin", noise);
+  const auto dir = ReadZipDirectoryOf(Package);
+  ASSERT_EQ(dir.size(), 4);
+  EXPECT_EQ(dir[1].Name, "Maps/X/empty.txt");
+  EXPECT_EQ(dir[1].Method, 0);
+  EXPECT_EQ(dir[1].Size, 0);
+  EXPECT_EQ(dir[2].Method, 8);
+  EXPECT_LT(dir[2].CompressedSize, 1000);
+  EXPECT_EQ(dir[3].Method, 0);
+  EXPECT_EQ(krp.Extract("noise.bin").value(), noise);
+  EXPECT_EQ(krp.Extract("empty.txt").value(), QByteArray());
+}
+
+TEST_F(KRPManagerTest, NewNamesWithHighBytesGetHost11AndLegacyBytes)
+{
+  WritePackage(Package, {{"Maps/X/map.xdb", "<x/>"}});
+  TKRPManager krp;
+  krp.Open(Package);
+  const QString name = QString::fromUtf8("Maps/X/Новый.txt");
+  krp.Write(name, "text");
+  krp.AddFolder("Maps/X/Sub/");
+  const auto dir = ReadZipDirectoryOf(Package);
+  ASSERT_EQ(dir.size(), 3);
+  EXPECT_EQ(dir[1].Name, EncodeLegacyOrThrow(name, 1251));
+  EXPECT_EQ(dir[1].Host, 11);
+  EXPECT_EQ(dir[1].Flags & 0x800, 0);
+  EXPECT_EQ(dir[2].Name, "Maps/X/Sub/");
+  EXPECT_EQ(dir[2].Attributes, 16u);
+  EXPECT_EQ(dir[2].Size, 0);
+  EXPECT_EQ(krp.ItemName(1), name);
+  EXPECT_EQ(krp.IndexOf(QString::fromUtf8("/maps/x/НОВЫЙ.TXT")), 1);
+  // A name the legacy code page cannot hold is refused and nothing changes.
+  const QByteArray before = ReadAll(Package);
+  EXPECT_THROW(krp.Write(QString::fromUtf8("Maps/X/名.txt"), "x"), EKmseError);
+  EXPECT_EQ(ReadAll(Package), before);
+}
+
+TEST_F(KRPManagerTest, RefusesNewNamesThatLeaveThePackage)
+{
+  WritePackage(Package, {{"Maps/X/map.xdb", "<x/>"}});
+  TKRPManager krp;
+  krp.Open(Package);
+  const QByteArray before = ReadAll(Package);
+  for (const char* name : {"../evil.lua", "/abs.lua", "Maps/../../x", "C:/x.lua", "a\\b.lua", "Maps//x", ""}) {
+    EXPECT_THROW(krp.Write(name, "x"), EKmseError) << name;
+    EXPECT_THROW(krp.AddFolder(QString(name) + "/"), EKmseError) << name;
+  }
+  EXPECT_EQ(ReadAll(Package), before);
+}
+
+TEST_F(KRPManagerTest, DeleteRemovesEveryEntryOfTheNameOnly)
+{
+  WritePackage(Package, {{"Maps/X/", ""}, {"Maps/X/a.lua", "a"}, {"maps/x/A.LUA", "dup"}, {"Maps/X/b.lua", "b"}});
+  TKRPManager krp;
+  krp.Open(Package);
+  krp.Delete("Maps/X/a.lua");
+  EXPECT_EQ(Names(Package), (QStringList{"Maps/X/", "Maps/X/b.lua"}));
+  krp.Delete("Maps/X/");
+  EXPECT_EQ(Names(Package), (QStringList{"Maps/X/b.lua"}));
+  krp.Delete("Maps/X/b.lua"); // the last one: the package stays as an empty archive
+  EXPECT_TRUE(QFile::exists(Package));
+  EXPECT_EQ(krp.Count(), 0);
+  krp.Write("Maps/X/c.lua", "c");
+  EXPECT_EQ(Names(Package), QStringList{"Maps/X/c.lua"});
+}
+
+TEST_F(KRPManagerTest, AfterEveryChangeTheListMatchesAFreshOpen)
+{
+  WritePackage(Package, {{"Maps/SingleMissions/M/map.xdb", "<x/>"}});
+  TKRPManager krp;
+  krp.Open(Package);
+  krp.AddFolder("Maps/SingleMissions/M/Scripts/");
+  krp.Write("Maps/SingleMissions/M/Scripts/a.lua", Script);
+  krp.AddFolder("maps/singlemissions/m/scripts/"); // existing folder: replaced, not doubled
+  krp.Delete("Maps/SingleMissions/M/map.xdb");
+  QStringList names;
+  for (int i = 0; i < krp.Count(); ++i)
+    names.append(krp.ItemName(i));
+  EXPECT_EQ(names, Names(Package));
+  EXPECT_EQ(names, (QStringList{"Maps/SingleMissions/M/Scripts/", "Maps/SingleMissions/M/Scripts/a.lua"}));
+  EXPECT_EQ(krp.FindMapXdb(), "");
+  EXPECT_EQ(krp.MapFolder(), "");
+}
+
+TEST_F(KRPManagerTest, KeepsThePackagesPermissions)
+{
+  WritePackage(Package, {{"a.txt", "a"}});
+  const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ReadUser | QFile::WriteUser;
+  ASSERT_TRUE(QFile::setPermissions(Package, permissions));
+  TKRPManager krp;
+  krp.Open(Package);
+  krp.Write("b.txt", "b");
+  EXPECT_EQ(QFile::permissions(Package), permissions);
+}
+
+TEST_F(KRPManagerTest, BadPackagesRaiseNamingTheFile)
+{
+  const QByteArray good = BuildZip({{"Maps/X/a.lua", Script}});
+  const QList<std::pair<const char*, QByteArray>> cases = {
+      {"empty", QByteArray()},
+      {"text", "this is not a zip archive at all"},
+      {"truncated", good.left(good.size() - 10)},
+      {"cut in the middle", good.left(good.size() / 2)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    WriteAll(Package, bytes);
+    TKRPManager krp;
+    try {
+      krp.Open(Package);
+      ADD_FAILURE() << what << " opened";
+    } catch (const EKmseError& e) {
+      EXPECT_TRUE(e.Message().contains(Package)) << e.what();
+    }
+    EXPECT_EQ(ReadAll(Package), bytes) << what;
+  }
+  TKRPManager krp;
+  EXPECT_THROW(krp.Open(Dir.filePath("missing.krp")), EKmseError);
+}
+
+TEST_F(KRPManagerTest, DamagedEntryDataIsAnError)
+{
+  QList<RZipFixtureEntry> entries(2);
+  entries[0].Name = "bad_crc.lua";
+  entries[0].Data = Script;
+  entries[0].BadCrc = true;
+  entries[1].Name = "bad_stream.lua";
+  entries[1].Data = Script + "-- another\n";
+  QByteArray zip = BuildZip(entries);
+  const auto dir = ReadZipDirectory(zip);
+  const qsizetype at = zip.indexOf(dir[1].CompressedData);
+  for (qsizetype i = 0; i < dir[1].CompressedData.size(); ++i)
+    zip[at + i] = char(0xFF); // not a deflate stream any more
+  WriteAll(Package, zip);
+  TKRPManager krp;
+  krp.Open(Package);
+  for (const char* name : {"bad_crc.lua", "bad_stream.lua"}) {
+    try {
+      krp.Extract(name);
+      ADD_FAILURE() << name << " extracted";
+    } catch (const EKmseError& e) {
+      EXPECT_TRUE(e.Message().contains(name)) << e.what();
+    }
+  }
+}
+
+TEST_F(KRPManagerTest, FailedSavesLeaveThePackageUntouched)
+{
+  // An entry whose data runs past the end of the file cannot be copied into the new image.
+  QList<RZipFixtureEntry> entries(2);
+  entries[0].Name = "a.txt";
+  entries[0].Data = "a";
+  entries[1].Name = "b.txt";
+  entries[1].Data = QByteArray(3000, 'b');
+  QByteArray zip = BuildZip(entries);
+  const auto dir = ReadZipDirectory(zip);
+  const qsizetype first = zip.indexOf(QByteArray("PK\x01\x02", 4));
+  const qsizetype second = zip.indexOf(QByteArray("PK\x01\x02", 4), first + 4);
+  ASSERT_GT(second, 0);
+  zip[second + 20 + 3] = char(0x7F); // compressed size in b.txt's central record: ~2 GB
+  WriteAll(Package, zip);
+
+  TKRPManager krp;
+  krp.Open(Package);
+  EXPECT_THROW(krp.Write("a.txt", "changed"), EKmseError);
+  EXPECT_EQ(ReadAll(Package), zip);
+  EXPECT_EQ(FolderListing(), QStringList{"map.krp"});
+  EXPECT_EQ(krp.Count(), 2); // still open on the old file
+
+  // A read-only package is refused before anything is written.
+  WritePackage(Package, {{"a.txt", "a"}});
+  const QByteArray before = ReadAll(Package);
+  ASSERT_TRUE(QFile::setPermissions(Package, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+  krp.Open(Package);
+  for (auto change : {+[](TKRPManager& k) { k.Write("a.txt", "x"); }, +[](TKRPManager& k) { k.AddFolder("F/"); },
+                      +[](TKRPManager& k) { k.Delete("a.txt"); }}) {
+    EXPECT_THROW(change(krp), EKmseError);
+    EXPECT_EQ(ReadAll(Package), before);
+    EXPECT_EQ(krp.Count(), 1);
+  }
+  EXPECT_EQ(FolderListing(), QStringList{"map.krp"});
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+#include "core/resources/UResourcesCache.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <utility>
+
+// A game installation made for a test: the start-up profile of the edition under "profiles",
+// loose files under "data" and, for the first add-on, "dataa1". Paths use "/".
+struct RFakeGame {
+  TGameProfile Profile = gpBase;
+  QList<std::pair<QString, QByteArray>> Data;   // path below data/ -> content
+  QList<std::pair<QString, QByteArray>> DataA1; // path below dataa1/ -> content
+};
+
+// Creates the installation in `folder` (made if needed) and gives the folder with a trailing "/".
+QString MakeFakeGame(const QString& folder, const RFakeGame& game);

@@ -1,6 +1,16 @@
 #include "core/lua/ULua4SyntaxChecker.h"
+#include "core/base/ULegacyCodec.h"
+#include "core/lua/ULua4Engine.h"
+#include "core/lua/USyntaxCheckerText.h"
 
-// Placeholder until the Lua 4.0 front end lands: accepts everything.
+namespace {
+
+const char* const ChunkName = "script";
+const QByteArray StopLine = "__stop()\r\n"; // makes a script that compiles fail at once, unrun
+const QByteArray StopMessage = "attempt to call global `__stop' (a nil value)";
+
+} // namespace
+
 void TErrors::Add(TLua4State* state, const QByteArray& message, int line)
 {
   FItems.push_back(RLua4Error{state, message, line});
@@ -20,10 +30,72 @@ TErrors& Lua4Errors()
   return errors;
 }
 
-int Lua4ErrorHook(TLua4State*) { return 0; }
+int Lua4ErrorHook(TLua4State* state)
+{
+  QByteArray text;
+  if (Lua4Type(state, -1) == ltyString)
+    text = QByteArray(Lua4ToString(state, -1), qsizetype(Lua4StrLen(state, -1)));
+  int line = -1;
+  RLua4Debug frame;
+  if (Lua4GetStack(state, 1, &frame) && Lua4GetInfo(state, "Sl", &frame))
+    line = frame.CurrentLine;
+  Lua4Errors().Add(state, text, line);
+  return 0;
+}
 
-TLua4SyntaxChecker::TLua4SyntaxChecker() {}
+TLua4SyntaxChecker::TLua4SyntaxChecker()
+  : FLineExpr(QStringLiteral("(.+ )at line ([0-9]+) in string \"%1\"").arg(QLatin1String(ChunkName)),
+              QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption)
+{
+}
 
-bool TLua4SyntaxChecker::CheckBytes(const QByteArray&, QByteArray&, int&) { return true; }
+bool TLua4SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line)
+{
+  const QByteArray code = StopLine + script;
+  message.clear();
+  line = -1;
+  int status = lsMemoryError;
+  bool recorded = false;
+  if (TLua4State* state = Lua4Open(0)) {
+    Lua4PushCFunction(state, Lua4ErrorHook);
+    Lua4SetGlobal(state, "_ERRORMESSAGE");
+    status = Lua4DoBuffer(state, code.constData(), size_t(code.size()), ChunkName);
+    const int index = Lua4Errors().IndexOf(state);
+    if (index >= 0) {
+      recorded = true;
+      message = Lua4Errors().Item(index).Message;
+      line = Lua4Errors().Item(index).Line;
+    }
+    Lua4Errors().Clear();
+    Lua4Close(state);
+  }
+  if (status == lsOk)
+    return true;
+  if (!recorded) {
+    message = "Internal error (" + QByteArray::number(status) + ").";
+    line = -1;
+    return false;
+  }
+  if (status == lsRunError && line == 1 && message == StopMessage)
+    return true;
+  message.replace("\n ", " ");
+  line = line == -1 ? -1 : line - 1;
+  if (status == lsSyntaxError) {
+    // Latin-1 keeps every byte as one character, so the match maps straight back to bytes.
+    const QRegularExpressionMatch match = FLineExpr.match(QString::fromLatin1(message));
+    if (match.hasMatch()) {
+      message = match.captured(1).toLatin1();
+      line = match.captured(2).toInt() - 1;
+    }
+  }
+  return false;
+}
 
-bool TLua4SyntaxChecker::Check(const QString&, QString&, int&) { return true; }
+bool TLua4SyntaxChecker::Check(const QString& script, QString& message, int& line)
+{
+  QByteArray bytes;
+  if (CheckBytes(ScriptToEngineText(script), bytes, line))
+    return true;
+  message = DecodeLegacy(bytes);
+  return false;
+}

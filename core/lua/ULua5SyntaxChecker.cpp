@@ -1,5 +1,6 @@
 #include "core/lua/ULua5SyntaxChecker.h"
 #include "core/base/ULegacyCodec.h"
+#include "core/lua/USyntaxCheckerText.h"
 
 #include <lua.hpp>
 #include <memory>
@@ -8,23 +9,10 @@ namespace {
 
 const char* const ChunkName = "script";
 
-// Lossy on purpose: a character the code page lacks cannot reach the game either, and the
-// check must still give a verdict on the rest.
-QByteArray ToEngineText(const QString& script)
-{
-  QByteArray bytes;
-  if (EncodeLegacy(script, &bytes))
-    return bytes;
-  bytes.resize(script.size());
-  for (qsizetype i = 0; i < script.size(); ++i) {
-    QByteArray one;
-    bytes[i] = EncodeLegacy(QString(script[i]), &one) ? one[0] : '?';
-  }
-  return bytes;
-}
+} // namespace
 
 // Splits "CHUNK:LINE: MESSAGE" at the first ':' followed by digits and another ':'.
-void SplitMessage(const QByteArray& text, QByteArray& message, int& line)
+void TLua5SyntaxChecker::SplitMessage(const QByteArray& text, QByteArray& message, int& line)
 {
   const qsizetype n = text.size();
   qsizetype i = 0;
@@ -50,8 +38,6 @@ void SplitMessage(const QByteArray& text, QByteArray& message, int& line)
   line = 0;
 }
 
-} // namespace
-
 bool TLua5SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line)
 {
   std::unique_ptr<lua_State, void (*)(lua_State*)> state(luaL_newstate(), lua_close);
@@ -76,7 +62,7 @@ bool TLua5SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& messag
 bool TLua5SyntaxChecker::Check(const QString& script, QString& message, int& line)
 {
   QByteArray bytes;
-  if (CheckBytes(ToEngineText(script), bytes, line))
+  if (CheckBytes(ScriptToEngineText(script), bytes, line))
     return true;
   message = DecodeLegacy(bytes);
   return false;

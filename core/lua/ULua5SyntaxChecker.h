@@ -9,4 +9,6 @@ public:
   // the line, 0 when the message names none. Never throws for a bad script.
   bool Check(const QString& script, QString& message, int& line);
   bool CheckBytes(const QByteArray& script, QByteArray& message, int& line);
+  // The engine's "CHUNK:LINE: MESSAGE" taken apart; the whole text and line 0 without a line part.
+  static void SplitMessage(const QByteArray& text, QByteArray& message, int& line);
 };

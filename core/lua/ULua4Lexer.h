@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <cstddef>
+#include <string_view>
+
+// Tokens of Lua 4.0. Single characters are their own byte values; the rest start above them.
+enum TLua4Token : int {
+  ltFirstReserved = 257,
+  ltAnd = ltFirstReserved, ltBreak, ltDo, ltElse, ltElseif, ltEnd, ltFor, ltFunction, ltIf, ltIn,
+  ltLocal, ltNil, ltNot, ltOr, ltRepeat, ltReturn, ltThen, ltUntil, ltWhile,
+  ltName, ltConcat, ltDots, ltEq, ltGe, ltLe, ltNe, ltNumber, ltString, ltEos
+};
+
+struct RLua4Token {
+  int Kind = ltEos;
+  std::string_view Name; // the spelling of a name (names only)
+};
+
+// A lexical or syntax error, its text already in Lua 4.0's form.
+struct ELua4Error {
+  QByteArray Message;
+};
+
+// Reads Lua 4.0 tokens from a buffer. Whitespace is skipped lazily before each token, so the
+// current line is the line where the last token read ends, as the error texts expect.
+class TLua4Lexer {
+public:
+  TLua4Lexer(const char* data, size_t size, const QByteArray& chunkName);
+  void Next(RLua4Token& token);
+  int Line() const { return FLine; }
+  // "<what>;\n  last token read: `TOKEN' at line N in CHUNK", TOKEN being the current token's text.
+  [[noreturn]] void Error(const QByteArray& what, int currentToken) const;
+  [[noreturn]] void ErrorAt(const QByteArray& what, std::string_view tokenText) const;
+  static QByteArray TokenString(int token); // the fixed spelling; empty for names, numbers, strings
+
+private:
+  int Lex(RLua4Token& token);
+  void ReadString();
+  void ReadLongString();
+  void ReadNumber(size_t start, bool point);
+  int ReadName(RLua4Token& token);
+  QByteArray StringText(size_t stop) const;
+  QByteArray LastText() const;
+
+  const char* FData;
+  size_t FSize;
+  size_t FPos = 0;
+  int FLine = 1;
+  QByteArray FChunkId;
+  // Where the last name, number or string began and ended: the token text of error messages.
+  int FTextKind = ltEos;
+  size_t FTextStart = 0;
+  size_t FTextEnd = 0;
+};

@@ -1,0 +1,759 @@
+#include "core/lua/ULua4Parser.h"
+
+namespace {
+
+// The compiler's limits, as the engine reports them.
+const int MaxStack = 250;
+const int MaxLocals = 200;
+const int MaxParams = 100;
+const int MaxUpvalues = 32;
+const int MaxAssignVars = 254;
+const int ListFlush = 64;   // list items stored per instruction
+const int RecordFlush = 32; // record fields stored per instruction
+// Nesting of blocks, functions and subexpressions; far beyond what scripts use, and small
+// enough that the recursion stays well inside a thread's stack.
+const int MaxDepth = 2000;
+
+const char* const Self = "self";
+const char* const Arg = "arg";
+
+struct RPriority {
+  int Left;
+  int Right;
+};
+const int UnaryPriority = 7;
+
+// Binary operators: index into Priorities, or -1.
+int BinaryOp(int token)
+{
+  switch (token) {
+  case '+': return 0;
+  case '-': return 1;
+  case '*': return 2;
+  case '/': return 3;
+  case '^': return 4;
+  case ltConcat: return 5;
+  case ltEq: return 6;
+  case ltNe: return 7;
+  case '<': return 8;
+  case ltLe: return 9;
+  case '>': return 10;
+  case ltGe: return 11;
+  case ltAnd: return 12;
+  case ltOr: return 13;
+  default: return -1;
+  }
+}
+const RPriority Priorities[] = {{5, 5}, {5, 5}, {6, 6}, {6, 6}, {9, 8}, {4, 3}, {2, 2},
+                                {2, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}, {1, 1}, {1, 1}};
+inline bool IsLogical(int op) { return op >= 12; }
+
+bool BlockFollow(int token)
+{
+  return token == ltElse || token == ltElseif || token == ltEnd || token == ltUntil || token == ltEos;
+}
+
+} // namespace
+
+TLua4Parser::TLua4Parser(const char* data, size_t size, const QByteArray& chunkName)
+  : FLex(data, size, chunkName)
+{
+}
+
+RLua4Chunk TLua4Parser::Parse()
+{
+  TFunc main;
+  FFs = &main;
+  Next();
+  Chunk();
+  if (FTok.Kind != ltEos)
+    Error("<eof> expected");
+  FFs = nullptr;
+  return FChunk;
+}
+
+// --- tokens and errors ---------------------------------------------------------------------
+
+void TLua4Parser::Next()
+{
+  FLastLine = FLex.Line();
+  if (FHasAhead) {
+    FTok = FAhead;
+    FHasAhead = false;
+  } else
+    FLex.Next(FTok);
+}
+
+void TLua4Parser::Lookahead()
+{
+  FLex.Next(FAhead);
+  FHasAhead = true;
+}
+
+void TLua4Parser::Error(const char* what) const { FLex.Error(what, FTok.Kind); }
+
+void TLua4Parser::ErrorExpected(int token) const
+{
+  Error(("`" + TLua4Lexer::TokenString(token).left(20) + "' expected").constData());
+}
+
+void TLua4Parser::Check(int token)
+{
+  if (FTok.Kind != token)
+    ErrorExpected(token);
+  Next();
+}
+
+bool TLua4Parser::Optional(int token)
+{
+  if (FTok.Kind != token)
+    return false;
+  Next();
+  return true;
+}
+
+void TLua4Parser::CheckMatch(int what, int who, int line)
+{
+  if (FTok.Kind != what) {
+    if (line == FLex.Line())
+      ErrorExpected(what);
+    Error(("`" + TLua4Lexer::TokenString(what).left(20) + "' expected (to close `" +
+           TLua4Lexer::TokenString(who).left(20) + "' at line " + QByteArray::number(line) + ")")
+              .constData());
+  }
+  Next();
+}
+
+std::string_view TLua4Parser::CheckName()
+{
+  if (FTok.Kind != ltName)
+    Error("<name> expected");
+  std::string_view name = FTok.Name;
+  Next();
+  return name;
+}
+
+void TLua4Parser::CheckLimit(int value, int limit, const char* what) const
+{
+  if (value > limit)
+    Error(QByteArray("too many ").append(what).append(" (limit=").append(QByteArray::number(limit)).append(')').constData());
+}
+
+void TLua4Parser::Enter()
+{
+  if (++FDepth > MaxDepth)
+    Error("function or expression too complex");
+}
+
+// --- the code generator's stack and the scopes ---------------------------------------------
+
+void TLua4Parser::Push(int n)
+{
+  FFs->Level += n;
+  if (FFs->Level > MaxStack)
+    Error("function or expression too complex");
+}
+
+// Puts one value of the expression on the stack.
+void TLua4Parser::ToStack(RExp& v)
+{
+  switch (v.Kind) {
+  case ekGlobal:
+  case ekLocal:
+  case ekCall:
+    Push(1);
+    break;
+  case ekIndexed: // table and key give way to the value
+    Pop(1);
+    break;
+  case ekValue:
+    break;
+  }
+  v.Kind = ekValue;
+}
+
+void TLua4Parser::NewLocal(std::string_view name, int n)
+{
+  CheckLimit(int(FFs->Active.size()) + n + 1, MaxLocals, "local variables");
+  if (int(FFs->Pending.size()) <= n)
+    FFs->Pending.resize(size_t(n) + 1);
+  FFs->Pending[size_t(n)] = name;
+}
+
+void TLua4Parser::ActivateLocals(int n)
+{
+  FFs->Active.insert(FFs->Active.end(), FFs->Pending.begin(), FFs->Pending.begin() + n);
+  FFs->Pending.clear();
+}
+
+void TLua4Parser::RemoveLocals(int n) { FFs->Active.resize(FFs->Active.size() - size_t(n)); }
+
+int TLua4Parser::LocalIndex(const TFunc* fs, std::string_view name) const
+{
+  for (int i = int(fs->Active.size()) - 1; i >= 0; --i)
+    if (fs->Active[size_t(i)] == name)
+      return i;
+  return -1;
+}
+
+// Brings the values of an expression list to the number of variables, with nils or by dropping.
+void TLua4Parser::AdjustAssign(int nvars, const RExpList& exps)
+{
+  const int values = exps.OpenCall ? exps.Count - 1 : exps.Count;
+  if (nvars > values)
+    Push(nvars - values);
+  else
+    Pop(values - nvars);
+}
+
+// --- statements -----------------------------------------------------------------------------
+
+void TLua4Parser::Chunk()
+{
+  bool last = false;
+  while (!last && !BlockFollow(FTok.Kind)) {
+    last = Statement();
+    Optional(';');
+    FFs->Level = int(FFs->Active.size()); // a statement leaves only the locals
+  }
+}
+
+void TLua4Parser::Block()
+{
+  Enter();
+  const int locals = int(FFs->Active.size());
+  Chunk();
+  RemoveLocals(int(FFs->Active.size()) - locals);
+  FFs->Level = locals;
+  Leave();
+}
+
+// True for the statements that must end their block.
+bool TLua4Parser::Statement()
+{
+  const int line = FLex.Line();
+  const bool watch = FFirstStatement && !FFs->Prev;
+  FFirstStatement = false;
+  switch (FTok.Kind) {
+  case ltIf:
+    IfStat(line);
+    return false;
+  case ltWhile:
+    WhileStat(line);
+    return false;
+  case ltDo:
+    Next();
+    Block();
+    CheckMatch(ltEnd, ltDo, line);
+    return false;
+  case ltFor:
+    ForStat(line);
+    return false;
+  case ltRepeat:
+    RepeatStat(line);
+    return false;
+  case ltFunction:
+    FuncStat(line);
+    return false;
+  case ltLocal:
+    LocalStat();
+    return false;
+  case ltReturn:
+    ReturnStat();
+    return true;
+  case ltBreak:
+    BreakStat();
+    return true;
+  case ltName:
+  case '%':
+    ExprStat(watch);
+    return false;
+  default:
+    Error("<statement> expected");
+  }
+}
+
+void TLua4Parser::IfStat(int line)
+{
+  do { // IF or ELSEIF cond THEN block
+    Next();
+    Condition();
+    Check(ltThen);
+    Block();
+  } while (FTok.Kind == ltElseif);
+  if (Optional(ltElse))
+    Block();
+  CheckMatch(ltEnd, ltIf, line);
+}
+
+void TLua4Parser::WhileStat(int line)
+{
+  Next();
+  Condition();
+  Check(ltDo);
+  ++FFs->Loops;
+  Block();
+  --FFs->Loops;
+  CheckMatch(ltEnd, ltWhile, line);
+}
+
+void TLua4Parser::RepeatStat(int line)
+{
+  Next();
+  ++FFs->Loops;
+  Block();
+  CheckMatch(ltUntil, ltRepeat, line);
+  Condition();
+  --FFs->Loops;
+}
+
+void TLua4Parser::ForStat(int line)
+{
+  ++FFs->Loops;
+  Next();
+  const std::string_view name = CheckName();
+  if (FTok.Kind == '=') { // NAME = exp1, exp1 [, exp1]
+    Next();
+    Exp1();
+    Check(',');
+    Exp1();
+    if (Optional(','))
+      Exp1();
+    else
+      Push(1);
+    NewLocal(name, 0);
+    NewLocal("(limit)", 1);
+    NewLocal("(step)", 2);
+    ForBody(3, 0);
+  } else if (FTok.Kind == ',') { // NAME, NAME IN exp1
+    Next();
+    const std::string_view value = CheckName();
+    Check(ltIn);
+    Exp1();
+    NewLocal("(table)", 0);
+    NewLocal("(index)", 1);
+    NewLocal(name, 2);
+    NewLocal(value, 3);
+    ForBody(4, 3);
+  } else
+    Error("`=' or `,' expected");
+  CheckMatch(ltEnd, ltFor, line);
+  --FFs->Loops;
+}
+
+void TLua4Parser::ForBody(int nvars, int prepPush)
+{
+  Push(prepPush);
+  Check(ltDo);
+  ActivateLocals(nvars);
+  Block();
+  RemoveLocals(nvars);
+}
+
+void TLua4Parser::FuncStat(int line)
+{
+  Next();
+  RExp v; // NAME [. NAME | : NAME]
+  SingleVar(CheckName(), v);
+  bool needSelf = false;
+  if (FTok.Kind == '.' || FTok.Kind == ':') {
+    needSelf = FTok.Kind == ':';
+    Next();
+    ToStack(v);
+    CheckName();
+    Push(1);
+    v.Kind = ekIndexed;
+  }
+  Body(needSelf, line);
+}
+
+void TLua4Parser::LocalStat()
+{
+  int nvars = 0;
+  do {
+    Next();
+    NewLocal(CheckName(), nvars++);
+  } while (FTok.Kind == ',');
+  RExpList exps{0, false};
+  if (Optional('='))
+    exps = ExpList1();
+  AdjustAssign(nvars, exps);
+  ActivateLocals(nvars);
+}
+
+void TLua4Parser::ReturnStat()
+{
+  Next();
+  if (!BlockFollow(FTok.Kind))
+    ExpList1();
+}
+
+void TLua4Parser::BreakStat()
+{
+  if (FFs->Loops == 0)
+    Error("no loop to break");
+  Next();
+}
+
+// A call, or the first variable of an assignment.
+void TLua4Parser::ExprStat(bool watch)
+{
+  RExp v;
+  VarOrFunc(v, watch);
+  if (v.Kind == ekCall)
+    return;
+  if (v.Kind == ekValue) // an upvalue alone
+    Error("syntax error");
+  Assignment(1);
+}
+
+void TLua4Parser::Assignment(int nvars)
+{
+  CheckLimit(nvars, MaxAssignVars, "variables in a multiple assignment");
+  if (FTok.Kind == ',') {
+    Next();
+    RExp v;
+    VarOrFunc(v, false);
+    if (v.Kind == ekCall || v.Kind == ekValue)
+      Error("syntax error");
+    Assignment(nvars + 1);
+  } else {
+    Check('=');
+    AdjustAssign(nvars, ExpList1());
+  }
+}
+
+void TLua4Parser::Body(bool needSelf, int line)
+{
+  Enter();
+  TFunc fs;
+  fs.Prev = FFs;
+  FFs = &fs;
+  Check('(');
+  if (needSelf) {
+    NewLocal(Self, 0);
+    ActivateLocals(1);
+  }
+  ParList();
+  Check(')');
+  Chunk();
+  CheckMatch(ltEnd, ltFunction, line);
+  FFs = fs.Prev;
+  const int upvalues = int(fs.Upvalues.size());
+  Push(upvalues); // the closure takes its upvalues from the stack
+  Pop(upvalues - 1);
+  Leave();
+}
+
+void TLua4Parser::ParList()
+{
+  int nparams = 0;
+  bool dots = false;
+  if (FTok.Kind != ')') {
+    do {
+      if (FTok.Kind == ltDots) {
+        Next();
+        dots = true;
+      } else if (FTok.Kind == ltName)
+        NewLocal(CheckName(), nparams++);
+      else
+        Error("<name> or `...' expected");
+    } while (!dots && Optional(','));
+  }
+  ActivateLocals(nparams);
+  CheckLimit(int(FFs->Active.size()), MaxParams, "parameters");
+  if (dots) {
+    NewLocal(Arg, 0);
+    ActivateLocals(1);
+  }
+  Push(int(FFs->Active.size()));
+}
+
+// { [list | record] [; [list | record]] }, the two parts of different kinds.
+void TLua4Parser::Constructor()
+{
+  const int line = FLex.Line();
+  const int level = FFs->Level;
+  Push(1);
+  Check('{');
+  const int first = ConstructorPart();
+  if (Optional(';') && ConstructorPart() == first)
+    Error("invalid constructor syntax");
+  CheckMatch('}', '{', line);
+  FFs->Level = level + 1;
+}
+
+// The kind of the part: 0 list, 1 record, or the token that ends an empty part.
+int TLua4Parser::ConstructorPart()
+{
+  switch (FTok.Kind) {
+  case ';':
+  case '}':
+    return FTok.Kind;
+  case ltName:
+    Lookahead();
+    if (FAhead.Kind != '=')
+      break;
+    [[fallthrough]];
+  case '[':
+    RecFields();
+    return 1;
+  }
+  ListFields();
+  return 0;
+}
+
+void TLua4Parser::ListFields()
+{
+  int n = 1;
+  Exp1();
+  while (Optional(',')) {
+    if (FTok.Kind == ';' || FTok.Kind == '}')
+      break;
+    Exp1();
+    if (++n % ListFlush == 0)
+      Pop(ListFlush);
+  }
+}
+
+void TLua4Parser::RecFields()
+{
+  int n = 1;
+  RecField();
+  while (Optional(',')) {
+    if (FTok.Kind == ';' || FTok.Kind == '}')
+      break;
+    RecField();
+    if (++n % RecordFlush == 0)
+      Pop(2 * RecordFlush);
+  }
+}
+
+void TLua4Parser::RecField()
+{
+  if (FTok.Kind == ltName) {
+    CheckName();
+    Push(1);
+  } else if (FTok.Kind == '[') {
+    Next();
+    Exp1();
+    Check(']');
+  } else
+    Error("<name> or `[' expected");
+  Check('=');
+  Exp1();
+}
+
+// --- expressions ----------------------------------------------------------------------------
+
+void TLua4Parser::Condition()
+{
+  RExp v;
+  Expr(v);
+  ToStack(v);
+  Pop(1);
+}
+
+void TLua4Parser::Exp1()
+{
+  RExp v;
+  Expr(v);
+  ToStack(v);
+}
+
+TLua4Parser::RExpList TLua4Parser::ExpList1()
+{
+  int n = 1;
+  RExp v;
+  Expr(v);
+  while (FTok.Kind == ',') {
+    ToStack(v);
+    Next();
+    Expr(v);
+    ++n;
+  }
+  const bool open = v.Kind == ekCall;
+  if (!open)
+    ToStack(v);
+  return {n, open};
+}
+
+void TLua4Parser::Expr(RExp& v) { SubExpr(v, -1); }
+
+// Reads operands and operators while they bind tighter than limit; returns the first operator
+// left over.
+int TLua4Parser::SubExpr(RExp& v, int limit)
+{
+  Enter();
+  if (FTok.Kind == ltNot || FTok.Kind == '-') {
+    Next();
+    SubExpr(v, UnaryPriority);
+    ToStack(v);
+  } else
+    SimpleExp(v);
+  int op = BinaryOp(FTok.Kind);
+  while (op >= 0 && Priorities[op].Left > limit) {
+    Next();
+    ToStack(v);
+    if (IsLogical(op)) // the jump takes the left value unless it decides the result
+      Pop(1);
+    RExp right;
+    const int nextOp = SubExpr(right, Priorities[op].Right);
+    ToStack(right);
+    if (!IsLogical(op))
+      Pop(1);
+    op = nextOp;
+  }
+  Leave();
+  return op;
+}
+
+void TLua4Parser::SimpleExp(RExp& v)
+{
+  v = RExp();
+  switch (FTok.Kind) {
+  case ltNumber:
+    Next();
+    Push(1);
+    return;
+  case ltString:
+  case ltNil:
+    Push(1);
+    Next();
+    return;
+  case '{':
+    Constructor();
+    return;
+  case ltFunction:
+    Next();
+    Body(false, FLex.Line());
+    return;
+  case '(':
+    Next();
+    Expr(v);
+    Check(')');
+    return;
+  case ltName:
+  case '%':
+    VarOrFunc(v, false);
+    return;
+  default:
+    Error("<expression> expected");
+  }
+}
+
+// ['%'] NAME { '.' NAME | '[' exp1 ']' | ':' NAME funcargs | funcargs }
+void TLua4Parser::VarOrFunc(RExp& v, bool watch)
+{
+  if (Optional('%')) {
+    PushUpvalue(CheckName());
+    v = RExp();
+  } else
+    SingleVar(CheckName(), v);
+  for (;; watch = false) {
+    switch (FTok.Kind) {
+    case '.':
+      Next();
+      ToStack(v);
+      CheckName();
+      Push(1);
+      v.Kind = ekIndexed;
+      break;
+    case '[':
+      Next();
+      ToStack(v);
+      Exp1();
+      Check(']');
+      v.Kind = ekIndexed;
+      break;
+    case ':':
+      Next();
+      ToStack(v);
+      CheckName();
+      Push(1); // the object again, below the method
+      FuncArgs(1);
+      v.Kind = ekCall;
+      break;
+    case '(':
+    case ltString:
+    case '{': {
+      const bool first = watch && v.Kind == ekGlobal && FTok.Kind == '(';
+      const std::string_view name = v.Name;
+      ToStack(v);
+      if (FuncArgs(0) == 0 && first) {
+        FChunk.FirstCall = std::string(name);
+        FChunk.FirstCallLine = FLastLine;
+      }
+      v.Kind = ekCall;
+      break;
+    }
+    default:
+      return;
+    }
+  }
+}
+
+void TLua4Parser::SingleVar(std::string_view name, RExp& v)
+{
+  if (LocalIndex(FFs, name) >= 0) {
+    v.Kind = ekLocal;
+    return;
+  }
+  for (const TFunc* fs = FFs->Prev; fs; fs = fs->Prev)
+    if (LocalIndex(fs, name) >= 0)
+      FLex.ErrorAt("cannot access a variable in outer scope", name);
+  v.Kind = ekGlobal;
+  v.Name = name;
+}
+
+void TLua4Parser::PushUpvalue(std::string_view name)
+{
+  if (!FFs->Prev)
+    FLex.ErrorAt("cannot access upvalue in main", name);
+  if (LocalIndex(FFs, name) >= 0)
+    FLex.ErrorAt("cannot access an upvalue in current scope", name);
+  RUpvalue up{true, LocalIndex(FFs->Prev, name), {}};
+  if (up.Index < 0) {
+    for (const TFunc* fs = FFs->Prev->Prev; fs; fs = fs->Prev)
+      if (LocalIndex(fs, name) >= 0)
+        FLex.ErrorAt("upvalue must be global or local to immediately outer scope", name);
+    up = RUpvalue{false, -1, name};
+  }
+  bool known = false;
+  for (const RUpvalue& u : FFs->Upvalues)
+    known = known || (u.Local == up.Local && u.Index == up.Index && u.Name == up.Name);
+  if (!known) {
+    CheckLimit(int(FFs->Upvalues.size()) + 1, MaxUpvalues, "upvalues");
+    FFs->Upvalues.push_back(up);
+  }
+  Push(1);
+}
+
+// The arguments of a call; the function (and for a method the object) is already on the stack.
+// Returns the number of expressions between parentheses.
+int TLua4Parser::FuncArgs(int self)
+{
+  const int base = FFs->Level - self - 1;
+  int count = 0;
+  switch (FTok.Kind) {
+  case '(': {
+    const int line = FLex.Line();
+    Next();
+    if (FTok.Kind != ')')
+      count = ExpList1().Count;
+    CheckMatch(')', '(', line);
+    break;
+  }
+  case '{':
+    Constructor();
+    break;
+  case ltString:
+    Push(1);
+    Next();
+    break;
+  default:
+    Error("function arguments expected");
+  }
+  FFs->Level = base;
+  return count;
+}

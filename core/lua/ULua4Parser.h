@@ -1,0 +1,110 @@
+#pragma once
+#include "core/lua/ULua4Lexer.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What running a compiled chunk needs to know: the engine executes nothing but the chunk's
+// opening call of a global without arguments ("__stop()"), if there is one.
+struct RLua4Chunk {
+  std::string FirstCall; // the global's name, empty when the chunk does not open with such a call
+  int FirstCallLine = 0;
+};
+
+// Recursive-descent compiler of the Lua 4.0 grammar that checks without generating code. It
+// follows the code generator's stack use closely enough to report the same limits; the
+// recursion is bounded so deep nesting ends in an error rather than a stack overflow.
+class TLua4Parser {
+public:
+  TLua4Parser(const char* data, size_t size, const QByteArray& chunkName);
+  RLua4Chunk Parse(); // throws ELua4Error
+
+private:
+  enum TExpKind { ekGlobal, ekLocal, ekIndexed, ekValue, ekCall };
+  struct RExp {
+    TExpKind Kind = ekValue;
+    std::string_view Name; // of a global
+  };
+  struct RUpvalue {
+    bool Local;
+    int Index;             // of a local of the enclosing function
+    std::string_view Name; // of a global
+  };
+  struct TFunc {
+    TFunc* Prev = nullptr;
+    std::vector<std::string_view> Active;  // locals in scope, innermost last
+    std::vector<std::string_view> Pending; // declared, not yet in scope
+    std::vector<RUpvalue> Upvalues;
+    int Level = 0; // values on the function's stack
+    int Loops = 0;
+  };
+  struct RExpList {
+    int Count;
+    bool OpenCall;
+  };
+
+  void Next();
+  void Lookahead();
+  [[noreturn]] void Error(const char* what) const;
+  [[noreturn]] void ErrorExpected(int token) const;
+  void Check(int token);
+  bool Optional(int token);
+  void CheckMatch(int what, int who, int line);
+  std::string_view CheckName();
+  void CheckLimit(int value, int limit, const char* what) const;
+  void Enter();
+  void Leave() { --FDepth; }
+
+  void Push(int n);
+  void Pop(int n) { FFs->Level -= n; }
+  void ToStack(RExp& v);
+  void NewLocal(std::string_view name, int n);
+  void ActivateLocals(int n);
+  void RemoveLocals(int n);
+  void AdjustAssign(int nvars, const RExpList& exps);
+  int LocalIndex(const TFunc* fs, std::string_view name) const;
+
+  void Chunk();
+  void Block();
+  bool Statement();
+  void IfStat(int line);
+  void WhileStat(int line);
+  void RepeatStat(int line);
+  void ForStat(int line);
+  void ForBody(int nvars, int prepPush);
+  void FuncStat(int line);
+  void LocalStat();
+  void ReturnStat();
+  void BreakStat();
+  void ExprStat(bool watch);
+  void Assignment(int nvars);
+  void Body(bool needSelf, int line);
+  void ParList();
+  void Constructor();
+  int ConstructorPart();
+  void ListFields();
+  void RecFields();
+  void RecField();
+
+  void Condition();
+  void Exp1();
+  RExpList ExpList1();
+  void Expr(RExp& v);
+  int SubExpr(RExp& v, int limit);
+  void SimpleExp(RExp& v);
+  void VarOrFunc(RExp& v, bool watch);
+  void SingleVar(std::string_view name, RExp& v);
+  void PushUpvalue(std::string_view name);
+  int FuncArgs(int self);
+
+  TLua4Lexer FLex;
+  RLua4Token FTok;
+  RLua4Token FAhead;
+  bool FHasAhead = false;
+  int FLastLine = 1;
+  int FDepth = 0;
+  TFunc* FFs = nullptr;
+  bool FFirstStatement = true;
+  RLua4Chunk FChunk;
+};

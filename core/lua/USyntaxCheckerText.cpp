@@ -1,0 +1,14 @@
+#include "core/lua/USyntaxCheckerText.h"
+#include "core/base/ULegacyCodec.h"
+
+QByteArray ScriptToEngineText(const QString& script)
+{
+  QByteArray bytes;
+  if (EncodeLegacy(script, &bytes))
+    return bytes;
+  bytes.resize(script.size());
+  QByteArray one;
+  for (qsizetype i = 0; i < script.size(); ++i)
+    bytes[i] = EncodeLegacy(QString(script[i]), &one) ? one[0] : '?';
+  return bytes;
+}

@@ -40,6 +40,8 @@ void TExtLuaLibs::Reload(bool force)
   if (!force && FSinceLoad.isValid() && FSinceLoad.elapsed() < intervalMs)
     return;
   ClearParsers();
+  // Until a read completes the set may be partial: the next request reads again.
+  FSinceLoad.invalidate();
   const QDir dir(FFolder);
   const QStringList files = dir.entryList({QStringLiteral("*.xlib")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& fileName : files) {

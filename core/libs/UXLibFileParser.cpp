@@ -64,7 +64,7 @@ void TXLibFileParser::AddItemsFor(const xmlNode* element, TXLibItemClass itemCla
   // loading the element again keeps a name with thousands of aliases linear.
   for (const QString& alias : aliases) {
     std::unique_ptr<TXLibRootTableItem> copy = AsTableItem(first.Clone());
-    copy->Aliases.clear();
+    copy->Aliases = QStringList(); // clear() would allocate a list as large as the shared one
     copy->TablePath.clear();
     copy->PresetName = alias;
     copy->ApplyName(QString());

@@ -4,8 +4,11 @@ int TMapEntryCollection::IndexOf(const QString& path) const
 {
   if (path.isEmpty())
     return -1;
-  if (path.startsWith(u'/'))
-    return ExactIndexOf(path.mid(1));
+  // An external file's map path is its full path, which begins with "/" here.
+  if (path.startsWith(u'/')) {
+    const int index = ExactIndexOf(path.mid(1));
+    return index >= 0 ? index : ExactIndexOf(path);
+  }
   for (int i = 0; i < Count(); ++i)
     if (FItems[size_t(i)].Path.endsWith(path, Qt::CaseInsensitive))
       return i;

@@ -31,8 +31,8 @@ public:
   QString PathAt(int index) const { return FItems.at(size_t(index)).Path; }
   TMapEntryKind KindAt(int index) const { return FItems.at(size_t(index)).Kind; }
 
-  // "/path": the entry whose path equals path without the "/"; otherwise the first entry whose
-  // path ends with the text. Empty gives -1.
+  // "/path": the entry whose path equals path without the "/" (failing that, an external file's
+  // full path equal to it); otherwise the first entry whose path ends with the text. Empty: -1.
   int IndexOf(const QString& path) const;
   // Index of the entry whose whole path equals the text (a leading "/" means nothing), or -1.
   int ExactIndexOf(const QString& path) const;

@@ -63,7 +63,7 @@ QByteArray EncodeMapText(const QString& text)
                                             : !c.isLowSurrogate() || (i > 0 && lines[i - 1].isHighSurrogate());
     if (!paired)
       throw EKmseError(QStringLiteral("The text cannot be saved: it holds the invalid character U+%1 at position %2.")
-                           .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                           .arg(QString::number(c.unicode(), 16).toUpper())
                            .arg(i + 1));
     out.append(char(c.unicode() & 0xFF));
     out.append(char(c.unicode() >> 8));

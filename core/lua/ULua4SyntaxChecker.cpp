@@ -3,6 +3,8 @@
 #include "core/lua/ULua4Engine.h"
 #include "core/lua/USyntaxCheckerText.h"
 
+#include <optional>
+
 namespace {
 
 const char* const ChunkName = "script";
@@ -52,34 +54,29 @@ TLua4SyntaxChecker::TLua4SyntaxChecker()
 bool TLua4SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line)
 {
   const QByteArray code = StopLine + script;
-  message.clear();
-  line = -1;
   int status = lsMemoryError;
-  bool recorded = false;
+  std::optional<RLua4Error> record;
   if (TLua4State* state = Lua4Open(0)) {
     Lua4PushCFunction(state, Lua4ErrorHook);
     Lua4SetGlobal(state, "_ERRORMESSAGE");
     status = Lua4DoBuffer(state, code.constData(), size_t(code.size()), ChunkName);
-    const int index = Lua4Errors().IndexOf(state);
-    if (index >= 0) {
-      recorded = true;
-      message = Lua4Errors().Item(index).Message;
-      line = Lua4Errors().Item(index).Line;
-    }
+    if (const int index = Lua4Errors().IndexOf(state); index >= 0)
+      record = Lua4Errors().Item(index);
     Lua4Errors().Clear();
     Lua4Close(state);
   }
   if (status == lsOk)
     return true;
-  if (!recorded) {
+  if (!record) {
     message = "Internal error (" + QByteArray::number(status) + ").";
     line = -1;
     return false;
   }
-  if (status == lsRunError && line == 1 && message == StopMessage)
+  if (status == lsRunError && record->Line == 1 && record->Message == StopMessage)
     return true;
+  message = record->Message;
   message.replace("\n ", " ");
-  line = line == -1 ? -1 : line - 1;
+  line = record->Line == -1 ? -1 : record->Line - 1;
   if (status == lsSyntaxError) {
     // Latin-1 keeps every byte as one character, so the match maps straight back to bytes.
     const QRegularExpressionMatch match = FLineExpr.match(QString::fromLatin1(message));

@@ -1,0 +1,169 @@
+#include "core/base/UErrors.h"
+#include "core/resources/UResourcesCache.h"
+#include "support/UFakeGame.h"
+#include "support/UZipFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ResourcesCacheTest : public testing::Test {
+protected:
+  QTemporaryDir Dir;
+  TResourcesCache Cache;
+
+  QString Root() const { return Dir.path() + "/game/"; }
+  void Touch(const QString& path, const QByteArray& data = "x") { WriteAll(Root() + path, data); }
+};
+
+TEST_F(ResourcesCacheTest, DetectsTheEditionIgnoringCase)
+{
+  struct Case {
+    QStringList Files;
+    TGameProfile Profile;
+  };
+  const QList<Case> cases = {
+      {{"profiles/autoexec.cfg"}, gpBase},
+      {{"profiles/autoexec.cfg", "profiles/autoexec_a1.cfg"}, gpAddon1},
+      {{"profiles/autoexec_a1.cfg", "profiles/autoexec_a2.cfg"}, gpAddon2},
+      {{"Profiles/AUTOEXEC_A1.CFG"}, gpAddon1},
+      {{"profiles/other.cfg"}, gpUnknown},
+      {{"data/x.txt"}, gpUnknown},
+  };
+  for (const auto& c : cases) {
+    QDir(Root()).removeRecursively();
+    for (const auto& f : c.Files)
+      Touch(f);
+    EXPECT_EQ(TResourcesCache::DetectProfile(Root()), c.Profile) << c.Files.join(',').toStdString();
+    EXPECT_EQ(TResourcesCache::DetectProfile(Dir.path() + "/game"), c.Profile); // no trailing "/"
+  }
+  QDir(Root()).mkpath("profiles/autoexec.cfg"); // a folder, not a file
+  QFile::remove(Root() + "profiles/other.cfg");
+  EXPECT_EQ(TResourcesCache::DetectProfile(Root()), gpUnknown);
+  EXPECT_EQ(TResourcesCache::DetectProfile(Dir.path() + "/none"), gpUnknown);
+  EXPECT_EQ(TResourcesCache::DetectProfile(""), gpUnknown);
+}
+
+TEST_F(ResourcesCacheTest, IndexesLooseFilesByKey)
+{
+  MakeFakeGame(Root(), {gpAddon1,
+                        {{"Maps/X/a.lua", "data a"}, {"Maps/X/b.lua", "data b"}, {"readme.pak", "pak"},
+                         {"sub/readme.pak", "inner pak"}, {"Top.txt", "top"}, {"maps/x/B.LUA", "same key"}},
+                        {{"Maps/X/a.lua", "dataa1 a"}, {"UPPER.PAK", "pak"}}});
+  Cache.StartBuild(Root(), gpAddon1);
+  EXPECT_EQ(Cache.ListByPrefix(""), (QStringList{"Maps/X/a.lua", "Maps/X/b.lua", "sub/readme.pak", "Top.txt"}));
+  EXPECT_EQ(Cache.ListByPrefix("maps/x/"), (QStringList{"Maps/X/a.lua", "Maps/X/b.lua"}));
+  EXPECT_EQ(Cache.ListByPrefix("none/"), QStringList{});
+
+  const RFileInfo a = Cache.GetFileInfo("MAPS/X/A.LUA");
+  EXPECT_EQ(a.Source, Root() + "dataa1/Maps/X/a.lua"); // the add-on's copy wins
+  EXPECT_EQ(a.Name, "a.lua");
+  EXPECT_EQ(a.Folder, "Maps/X/");
+  EXPECT_FALSE(a.Packed);
+  EXPECT_TRUE(a.Time.isValid());
+  QByteArray data = "prefix:";
+  EXPECT_TRUE(Cache.ReadFile("maps/x/a.lua", data));
+  EXPECT_EQ(data, "prefix:dataa1 a");
+  EXPECT_FALSE(Cache.ReadFile("Maps/X/none.lua", data));
+  EXPECT_EQ(Cache.GameFolder(), Root());
+  EXPECT_EQ(Cache.Profile(), gpAddon1);
+
+  try {
+    Cache.GetFileInfo("Maps/X/none.lua");
+    ADD_FAILURE() << "found";
+  } catch (const EKmseError& e) {
+    EXPECT_EQ(e.Message(), "File not found :: Maps/X/none.lua");
+  }
+}
+
+TEST_F(ResourcesCacheTest, OnlyTheFirstAddonReadsDataa1)
+{
+  for (TGameProfile profile : {gpBase, gpAddon2, gpUnknown}) {
+    MakeFakeGame(Root(), {profile, {{"a.txt", "data"}}, {{"a.txt", "dataa1"}, {"b.txt", "dataa1"}}});
+    Cache.StartBuild(Root(), profile);
+    EXPECT_EQ(Cache.ListByPrefix(""), QStringList{"a.txt"}) << int(profile);
+    EXPECT_EQ(Cache.GetFileInfo("a.txt").Source, Root() + "data/a.txt");
+  }
+}
+
+TEST_F(ResourcesCacheTest, TrimsFolderNamesInKeysOnly)
+{
+  Touch("data/ Spaced Folder \t/a.txt", "spaced");
+  Cache.StartBuild(Root(), gpBase);
+  EXPECT_EQ(Cache.ListByPrefix(""), QStringList{"Spaced Folder/a.txt"});
+  QByteArray data;
+  EXPECT_TRUE(Cache.ReadFile("Spaced Folder/a.txt", data)); // read from the real, untrimmed path
+  EXPECT_EQ(data, "spaced");
+}
+
+TEST_F(ResourcesCacheTest, MissingFoldersGiveAnEmptyIndex)
+{
+  for (const QString& folder : {QString(), Dir.path() + "/missing/", Dir.path() + "/"}) {
+    Cache.StartBuild(folder, gpBase);
+    EXPECT_EQ(Cache.ListByPrefix(""), QStringList{}) << folder.toStdString();
+    Cache.Rebuild();
+    EXPECT_EQ(Cache.ListByPrefix(""), QStringList{});
+  }
+}
+
+TEST_F(ResourcesCacheTest, RebuildSeesChangesAndClearEmpties)
+{
+  Touch("data/a.txt");
+  Cache.StartBuild(Root(), gpBase);
+  EXPECT_EQ(Cache.ListByPrefix("").size(), 1);
+  Touch("data/b.txt");
+  EXPECT_EQ(Cache.ListByPrefix("").size(), 1);
+  Cache.Rebuild();
+  EXPECT_EQ(Cache.ListByPrefix(""), (QStringList{"a.txt", "b.txt"}));
+  EXPECT_EQ(Cache.GameFolder(), Root());
+  Cache.Clear();
+  EXPECT_EQ(Cache.Count(), 0);
+  EXPECT_EQ(Cache.GameFolder(), "");
+  EXPECT_EQ(Cache.Profile(), gpUnknown);
+  EXPECT_TRUE(Cache.Ready());
+}
+
+TEST_F(ResourcesCacheTest, ReadsWaitForTheBackgroundBuild)
+{
+  for (int i = 0; i < 2000; ++i)
+    Touch(QString("data/Maps/F%1/file%2.txt").arg(i % 20).arg(i));
+  for (int round = 0; round < 5; ++round) {
+    Cache.StartBuild(Root(), gpBase);
+    EXPECT_EQ(Cache.ListByPrefix("maps/").size(), 2000);
+    EXPECT_TRUE(Cache.Ready());
+  }
+  Cache.StartBuild(Root(), gpBase); // destroyed while building: must wait, not crash
+}
+
+TEST_F(ResourcesCacheTest, LinkedFoldersAreNotEntered)
+{
+  Touch("data/a/x.txt");
+  ASSERT_TRUE(QFile::link(Root() + "data", Root() + "data/a/loop"));
+  ASSERT_TRUE(QFile::link(Root() + "data/a/x.txt", Root() + "data/a/linked.txt"));
+  ASSERT_TRUE(QFile::link(Root() + "data/gone.txt", Root() + "data/a/dangling.txt"));
+  Cache.StartBuild(Root(), gpBase);
+  EXPECT_EQ(Cache.ListByPrefix(""), (QStringList{"a/linked.txt", "a/x.txt"}));
+}
+
+TEST_F(ResourcesCacheTest, UnreadableFoldersRaiseOnRebuildOnly)
+{
+  if (geteuid() == 0)
+    GTEST_SKIP() << "permissions do not stop root";
+  Touch("data/a.txt");
+  Touch("data/locked/b.txt");
+  ASSERT_TRUE(QFile::setPermissions(Root() + "data/locked", QFile::Permissions()));
+  Cache.StartBuild(Root(), gpBase);
+  EXPECT_TRUE(Cache.ListByPrefix("").contains("a.txt")); // a quiet background failure
+  try {
+    Cache.Rebuild();
+    ADD_FAILURE() << "rebuilt";
+  } catch (const EKmseError& e) {
+    EXPECT_TRUE(e.Message().contains("locked")) << e.what();
+  }
+  QFile::setPermissions(Root() + "data/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace

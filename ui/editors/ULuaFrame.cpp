@@ -1,39 +1,448 @@
 #include "ui/editors/ULuaFrame.h"
+#include "core/base/UErrors.h"
+#include "core/libs/ULuaSrcLibFileParser.h"
+#include "core/map/UMapManager.h"
+#include "core/settings/UAppIniOptions.h"
+#include "core/settings/UDKConsts.h"
+#include "core/settings/ULanguageManager.h"
+#include "ui/UAppController.h"
+#include "ui/UMessages.h"
+#include "ui/browser/UEmbFileChooseDialog.h"
+#include "ui/editors/ULuaFrame_Balloon.h"
+#include "ui/editors/ULuaFrame_Comments.h"
+#include "ui/editors/ULuaFrame_FileNames.h"
+
+#include <Qsci/qscilexerlua.h>
 #include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-struct TLuaFrame::TPrivate {
-  QsciScintilla* Editor = nullptr;
-  QString FileName;
-  QString SavedText;
-};
+namespace {
+enum TGutter { gtLineNumbers = 0, gtGlyphs = 1 };
+constexpr int GlyphMarkerOfKind[] = {0, 1}; // Lua 4.0 error, Lua 5 warning
+constexpr int PreviewTimeoutMs = 5000;
 
-TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner), d(new TPrivate)
+QFont EditorFont(int pixelSize)
 {
-  auto* layout = new QVBoxLayout(this);
-  d->Editor = new QsciScintilla(this);
-  layout->addWidget(d->Editor);
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPixelSize(pixelSize);
+  return font;
 }
 
-TLuaFrame::~TLuaFrame() { delete d; }
-
-void TLuaFrame::LoadScript(TMapManager*, const QString& fileName, TExtLuaLibs*, const QByteArray& content)
+QListView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model)
 {
-  d->FileName = fileName;
-  d->Editor->setText(QString::fromLatin1(content));
-  d->SavedText = d->Editor->text();
+  auto* view = new QListView(parent);
+  view->setObjectName(QString::fromLatin1(name));
+  view->setModel(model);
+  view->setUniformItemSizes(true); // thousands of rows stay cheap to lay out
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  return view;
+}
+} // namespace
+
+TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
+{
+  // The translation section is named after this inner root, not after the frame's running name.
+  auto* root = new QWidget(this);
+  root->setObjectName(QStringLiteral("LuaFrame"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(root);
+
+  synedtScript = new QsciScintilla(root);
+  synedtScript->setObjectName(QStringLiteral("synedtScript"));
+  vstOutline = MakeList(root, "vstOutline", &FOutline);
+  vstLibs = MakeList(root, "vstLibs", &FLibsModel);
+  vstMessages = MakeList(root, "vstMessages", &FMessages);
+  vstMessages->setIconSize(QSize(11, 14));
+  JvBalloonHint1 = new TLuaHintBalloon(this);
+  CreateActions(root);
+  SetupEditor();
+
+  auto* right = new QSplitter(Qt::Vertical, root);
+  right->addWidget(vstOutline);
+  right->addWidget(vstLibs);
+  right->setSizes({300, 100});
+  auto* top = new QSplitter(Qt::Horizontal, root);
+  top->addWidget(synedtScript);
+  top->addWidget(right);
+  top->setStretchFactor(0, 1);
+  top->setSizes({600, 128});
+  auto* main = new QSplitter(Qt::Vertical, root);
+  main->addWidget(top);
+  main->addWidget(vstMessages);
+  main->setStretchFactor(0, 1);
+  main->setSizes({500, 38});
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FToolBar);
+  layout->addWidget(main, 1);
+
+  connect(vstMessages, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    const int line = FMessages.Items().value(index.row()).Line;
+    if (line != -1)
+      GoToLine(qMax(line, 1) - 1);
+  });
+  connect(vstOutline, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    const int line = FOutline.LineOfRow(index.row());
+    if (line >= 0)
+      GoToLine(line);
+  });
+  vstOutline->installEventFilter(this);
+  connect(JvBalloonHint1, &TLuaHintBalloon::Closed, this, [this] { FHintFileName.clear(); });
+  connect(JvBalloonHint1, &TLuaHintBalloon::DoubleClicked, this, &TLuaFrame::OpenPreviewedFile);
+  LanguageManager().Register(root);
 }
 
-QString TLuaFrame::GetFileName() const { return d->FileName; }
-bool TLuaFrame::IsModified() const { return d->Editor->text() != d->SavedText; }
-bool TLuaFrame::Save() { return false; }
-void TLuaFrame::Revert() {}
-void TLuaFrame::CheckSyntax() {}
-void TLuaFrame::CommentLines() {}
-void TLuaFrame::UncommentLines() {}
-bool TLuaFrame::ExecuteUserCommand(int) { return false; }
-void TLuaFrame::InsertFileName(const QString&) {}
-QsciScintilla* TLuaFrame::ScriptEditor() const { return d->Editor; }
-int TLuaFrame::GetLineMessageKind(int) const { return 3; }
-bool TLuaFrame::IsLibraryChecked(int) const { return false; }
-void TLuaFrame::ParseScriptFunctions() {}
+TLuaFrame::~TLuaFrame() = default;
+
+void TLuaFrame::CreateActions(QWidget* root)
+{
+  auto action = [&](const char* name, const QString& caption, const char* icon, auto handler) {
+    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, root);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  acCheckSyntax = action("acCheckSyntax", QStringLiteral("Проверка синтаксиса"), "tools-check-spelling",
+                         [this] { CheckSyntax(); UpdateOutline(); });
+  acScriptReload = action("acScriptReload", QStringLiteral("Вернуть в исходное состояние"), "document-revert",
+                          [this] { Revert(); });
+  acSave = action("acSave", QStringLiteral("Сохранить"), "document-save", [this] { Save(); });
+  acInsertTXTFileName = action("acInsertTXTFileName", QStringLiteral("Вставить имя txt-файла"), "insert-link",
+                               [this] { InsertFileName(QStringLiteral("*.txt")); });
+  acInsertLUAFileName = action("acInsertLUAFileName", QStringLiteral("Вставить имя lua-файла"), "insert-link",
+                               [this] { InsertFileName(QStringLiteral("*.lua")); });
+  acInsertXDBFileName = action("acInsertXDBFileName", QStringLiteral("Вставить имя xdb-файла"), "insert-link",
+                               [this] { InsertFileName(QStringLiteral("*.xdb")); });
+  acInsertANYFileName = action("acInsertANYFileName", QStringLiteral("Вставить имя файла"), "insert-link",
+                               [this] { InsertFileName(QString()); });
+  for (QAction* a : {acInsertTXTFileName, acInsertLUAFileName, acInsertXDBFileName, acInsertANYFileName})
+    a->setToolTip(a->text());
+
+  FToolBar = new QToolBar(root);
+  FToolBar->setObjectName(QStringLiteral("ToolBar1"));
+  FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FToolBar->setIconSize(QSize(16, 16));
+  auto* insertMenu = new QMenu(FToolBar);
+  insertMenu->addActions({acInsertTXTFileName, acInsertLUAFileName, acInsertXDBFileName});
+  auto* insertButton = new QToolButton(FToolBar);
+  insertButton->setDefaultAction(acInsertANYFileName);
+  insertButton->setMenu(insertMenu);
+  insertButton->setPopupMode(QToolButton::MenuButtonPopup);
+  insertButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FToolBar->addWidget(insertButton);
+  FToolBar->addAction(acScriptReload);
+  FToolBar->addAction(acSave);
+}
+
+void TLuaFrame::SetupEditor()
+{
+  QsciScintilla* ed = synedtScript;
+  ed->setUtf8(true);
+  ed->setEolMode(QsciScintilla::EolWindows);
+  ed->setFont(EditorFont(13));
+  ed->setTabWidth(2);
+  ed->setIndentationsUseTabs(false);
+  ed->setTabIndents(true);
+  ed->setBackspaceUnindents(true); // smart tab delete
+  ed->setAutoIndent(true);
+  ed->SendScintilla(QsciScintillaBase::SCI_SETENDATLASTLINE, 0L); // scroll past the end
+  ed->setMarginsFont(EditorFont(11));
+  ed->setMarginType(gtLineNumbers, QsciScintilla::NumberMargin);
+  ed->setMarginLineNumbers(gtLineNumbers, true);
+  ed->setMarginWidth(gtLineNumbers, QStringLiteral("000000"));
+  ed->setMarginType(gtGlyphs, QsciScintilla::SymbolMargin);
+  ed->setMarginWidth(gtGlyphs, 16);
+  ed->setMarginSensitivity(gtGlyphs, false);
+  ed->markerDefine(TLuaMessagesModel::GutterGlyph(4), GlyphMarkerOfKind[TLuaMessagesModel::mkLua4Error]);
+  ed->markerDefine(TLuaMessagesModel::GutterGlyph(5), GlyphMarkerOfKind[TLuaMessagesModel::mkLua5Warning]);
+  ed->setMarginMarkerMask(gtGlyphs, 0b11);
+  ed->setMarginMarkerMask(gtLineNumbers, 0);
+  ed->viewport()->setMouseTracking(true);
+  ed->installEventFilter(this);
+  ed->viewport()->installEventFilter(this);
+  connect(ed, &QsciScintilla::textChanged, this, &TLuaFrame::ScriptTextChanged);
+}
+
+void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TExtLuaLibs* libs,
+                           const QByteArray& content)
+{
+  FMapManager = mapManager;
+  FFileName = fileName;
+  FHighlighter = new QsciLexerLua(synedtScript);
+  FHighlighter->setDefaultFont(EditorFont(13));
+  FHighlighter->setFont(EditorFont(13), -1);
+  synedtScript->setLexer(FHighlighter);
+  synedtScript->setMarginsFont(EditorFont(11));
+  {
+    QScopedValueRollback quiet(FQuiet, true);
+    synedtScript->clear();
+    synedtScript->markerDeleteAll();
+    synedtScript->setText(FScript.Load(content));
+    synedtScript->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    synedtScript->setModified(false);
+  }
+  FScript.SetSavedText(synedtScript->text());
+  FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
+  FLibs = libs;
+  try {
+    FLibsModel.Fill(libs);
+  } catch (const EKmseError& e) { // the libraries read before the broken file still show
+    ShowError(this, e.Message());
+  }
+  UpdateOutline();
+  CheckSyntax();
+}
+
+bool TLuaFrame::IsModified() const
+{
+  return FScript.IsModified(synedtScript->text());
+}
+
+bool TLuaFrame::Save()
+{
+  if (!FMapManager)
+    return false;
+  const QString text = synedtScript->text();
+  try {
+    FMapManager->Save(FFileName, FScript.Encode(text));
+  } catch (const EKmseError& e) { // the page keeps its text and stays modified
+    ShowError(this, e.Message());
+    return false;
+  }
+  FScript.SetSavedText(text);
+  DoModifiedChanged();
+  return true;
+}
+
+void TLuaFrame::Revert()
+{
+  if (AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES())) {
+    {
+      QScopedValueRollback quiet(FQuiet, true);
+      synedtScript->setText(FScript.SavedText());
+    }
+    CheckSyntax();
+    UpdateOutline();
+  }
+  DoModifiedChanged();
+}
+
+void TLuaFrame::CheckSyntax()
+{
+  if (FMessages.Check(synedtScript->text()))
+    UpdateGutterMarks();
+}
+
+void TLuaFrame::UpdateGutterMarks()
+{
+  synedtScript->markerDeleteAll();
+  for (const RMessageItem& item : FMessages.Items())
+    if (item.Line >= 1 && item.Kind <= TLuaMessagesModel::mkLua5Warning)
+      synedtScript->markerAdd(item.Line - 1, GlyphMarkerOfKind[item.Kind]);
+}
+
+void TLuaFrame::UpdateOutline()
+{
+  const int focused = vstOutline->currentIndex().row();
+  FOutline.Rescan(synedtScript->text());
+  if (focused >= 0 && !vstOutline->currentIndex().isValid() && focused < FOutline.rowCount())
+    vstOutline->setCurrentIndex(FOutline.index(focused));
+}
+
+void TLuaFrame::ParseScriptFunctions()
+{
+  if (FScriptLib)
+    FScriptLib->LoadText(synedtScript->text(), FFileName);
+}
+
+void TLuaFrame::ScriptTextChanged()
+{
+  if (!FQuiet)
+    RefreshAfterChange();
+}
+
+// Word highlights (to come) are marked for recomputation here, before the check.
+void TLuaFrame::RefreshAfterChange()
+{
+  CheckSyntax();
+  UpdateOutline();
+  DoModifiedChanged();
+}
+
+bool TLuaFrame::ExecuteUserCommand(int command)
+{
+  if (command == ecCommentLines)
+    CommentLines();
+  else if (command == ecUncommentLines)
+    UncommentLines();
+  else
+    return false;
+  return true;
+}
+
+void TLuaFrame::CommentLines() { ChangeLines(true); }
+void TLuaFrame::UncommentLines() { ChangeLines(false); }
+
+// One undo step; the checks run once after all lines rather than after each of them.
+void TLuaFrame::ChangeLines(bool comment)
+{
+  QsciScintilla* ed = synedtScript;
+  const long anchor = ed->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+  const long caret = ed->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+  int startLine, startIndex, endLine, endIndex;
+  ed->lineIndexFromPosition(int(qMin(anchor, caret)), &startLine, &startIndex);
+  ed->lineIndexFromPosition(int(qMax(anchor, caret)), &endLine, &endIndex);
+  const auto span = TLuaLineComments::Span(startLine, endLine, endIndex);
+  const QVector<int> lines =
+      TLuaLineComments::LinesToChange(comment, span, [ed](int line) { return ed->text(line); });
+  if (lines.isEmpty())
+    return;
+  ed->beginUndoAction();
+  {
+    QScopedValueRollback quiet(FQuiet, true);
+    for (int line : lines) {
+      const long pos = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+      if (comment)
+        ed->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, pos, "--");
+      else
+        ed->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, pos, 2L);
+    }
+  }
+  ed->endUndoAction();
+  // A selection keeps its start and its end moves with the text; a bare caret has been moved
+  // along by the editor and stays a caret (the next key must not replace two characters).
+  if (anchor != caret) {
+    const long shift = (comment ? 2 : -2) * long(lines.size());
+    const long start = qMin(anchor, caret);
+    const long end = qMax(anchor, caret) + shift;
+    if (caret > anchor)
+      ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
+    else
+      ed->SendScintilla(QsciScintillaBase::SCI_SETSEL, end, start);
+  }
+  RefreshAfterChange();
+}
+
+void TLuaFrame::GoToLine(int line, bool focusEditor)
+{
+  QsciScintilla* ed = synedtScript;
+  line = qBound(0, line, qMax(0, ed->lines() - 1));
+  ed->setCursorPosition(line, 0);
+  const long onScreen = ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+  ed->setFirstVisibleLine(qMax(0, line - int(onScreen / 2)));
+  if (focusEditor)
+    ed->setFocus();
+}
+
+void TLuaFrame::InsertFileName(const QString& mask)
+{
+  try {
+    const QString path = TEmbFileChooseDialog::ChooseMapFile(FMapManager, mask, this);
+    if (!path.isEmpty()) {
+      const QString text =
+          TLuaFileNames::InsertText(path, FMapManager->MapFolder(), AppIniOptions().UseGetMapDataPath);
+      QGuiApplication::clipboard()->setText(text);
+      synedtScript->replaceSelectedText(text);
+    }
+  } catch (const EKmseError& e) {
+    ShowError(this, e.Message());
+  }
+  DoModifiedChanged();
+}
+
+QString TLuaFrame::StringTokenAt(int position) const
+{
+  QsciScintilla* ed = synedtScript;
+  const int line = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
+  const long lineStart = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+  const long lineEnd = ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+  ed->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, lineEnd); // styles lag behind off screen
+  auto styleAt = [ed](long pos) { return int(ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos)); };
+  const int style = styleAt(position);
+  if (style != QsciLexerLua::String && style != QsciLexerLua::Character && style != QsciLexerLua::LiteralString)
+    return {};
+  long start = position, end = position + 1;
+  while (start > lineStart && styleAt(start - 1) == style)
+    --start;
+  while (end < lineEnd && styleAt(end) == style)
+    ++end;
+  return ed->text(int(start), int(end));
+}
+
+void TLuaFrame::PreviewFileAt(const QPoint& viewportPos)
+{
+  const long position = synedtScript->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                                    long(viewportPos.x()), long(viewportPos.y()));
+  const QString path = position < 0 ? QString() : TLuaFileNames::HintFileName(StringTokenAt(int(position)));
+  if (path.isEmpty()) {
+    HidePreview();
+    return;
+  }
+  if (path == FHintFileName)
+    return;
+  HidePreview();
+  if (!FMapManager || FMapManager->IndexOf(path) < 0)
+    return;
+  QString body;
+  try {
+    body = FMapManager->LoadText(path);
+  } catch (const EKmseError&) { // an unreadable file just shows no preview
+    return;
+  }
+  const QPoint anchor = synedtScript->viewport()->mapToGlobal(viewportPos) + QPoint(5, -5);
+  JvBalloonHint1->ShowAt(anchor, path, body, synedtScript->width() * 3 / 4, PreviewTimeoutMs);
+  FHintFileName = path;
+}
+
+void TLuaFrame::HidePreview()
+{
+  JvBalloonHint1->hide();
+  FHintFileName.clear();
+}
+
+void TLuaFrame::OpenPreviewedFile()
+{
+  const int index = FMapManager ? FMapManager->IndexOf(FHintFileName) : -1;
+  HidePreview();
+  if (index >= 0) {
+    const QString stored = FMapManager->PathAt(index);
+    AppController().OpenFile(stored, stored);
+  }
+}
+
+bool TLuaFrame::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == synedtScript && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
+    PreviewFileAt(synedtScript->viewport()->mapFromGlobal(QCursor::pos()));
+  } else if (watched == synedtScript->viewport() && event->type() == QEvent::MouseMove) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->modifiers() & Qt::ControlModifier)
+      PreviewFileAt(mouse->position().toPoint());
+    else if (JvBalloonHint1->isVisible())
+      HidePreview();
+  } else if (watched == vstOutline && event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int line = FOutline.LineOfRow(vstOutline->currentIndex().row());
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && line >= 0) {
+      GoToLine(line, false); // the keyboard stays in the outline
+    }
+  }
+  return TCommonTabbedEditorFrame::eventFilter(watched, event);
+}

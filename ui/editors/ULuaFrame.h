@@ -1,20 +1,33 @@
 #pragma once
 #include "ui/editors/UCommonTabbedEditorFrame.h"
+#include "ui/editors/ULuaFrame_Libs.h"
+#include "ui/editors/ULuaFrame_Messages.h"
+#include "ui/editors/ULuaFrame_Outline.h"
+#include "ui/editors/ULuaFrame_Script.h"
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
+class QAction;
+class QListView;
+class QToolBar;
 class QsciScintilla;
+class QsciLexerLua;
 class TMapManager;
 class TExtLuaLibs;
+class TLuaSrcLibFileParser;
+class TLuaHintBalloon;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
-// and the list of function libraries that feed completion.
+// and the list of function libraries that feed completion. The logic lives in the models and
+// TLuaScriptText; this class wires them to the widgets.
 class TLuaFrame : public TCommonTabbedEditorFrame {
   Q_OBJECT
 public:
   // Editor user commands the main window sends for its comment/uncomment menu items.
   static constexpr int ecCommentLines = 1011;
   static constexpr int ecUncommentLines = 1012;
+  using RMessageItem = TLuaMessagesModel::RMessageItem;
 
   explicit TLuaFrame(QWidget* owner = nullptr);
   ~TLuaFrame() override;
@@ -25,29 +38,78 @@ public:
                   const QByteArray& content);
 
   // Contract.
-  QString GetFileName() const override;
+  QString GetFileName() const override { return FFileName; }
   int GetImageIndex() const override { return 2; }
   bool IsModified() const override;
   bool Save() override; // acSave; false (message shown) when the text cannot be written
+  QsciScintilla* GetTextEditor() override { return synedtScript; }
+  TEditorCaps GetEditorCaps() const override { return capLineComments | capEditable | capText; }
+  bool ExecuteUserCommand(int command) override;
 
-  // Commands of the page and of the main window.
-  void Revert();                   // acScriptReload: asks, then goes back to the saved text
-  void CheckSyntax();              // acCheckSyntax
-  void CommentLines();             // user command 1011, one undo step
-  void UncommentLines();           // user command 1012, one undo step
-  bool ExecuteUserCommand(int command); // false when the command is not the page's
+  // Commands of the page.
+  void Revert();                            // acScriptReload: asks, then goes back to the saved text
+  void CheckSyntax();                       // the messages and gutter marks for the current text
+  void UpdateOutline();
+  void CommentLines();                      // user command 1011, one undo step
+  void UncommentLines();                    // user command 1012, one undo step
   void InsertFileName(const QString& mask); // the insert actions; empty mask = any file
-
-  // The code editor, for the shell's edit, search and bookmark commands.
-  QsciScintilla* ScriptEditor() const;
+  // The Ctrl-hover preview at a point of the editor's viewport: shows the balloon when a
+  // string literal there names a ".txt" file of the map, hides it otherwise.
+  void PreviewFileAt(const QPoint& viewportPos);
+  void HidePreview();
 
   // For the gutter glyphs: kind of the last message on a 1-based line, 3 when none.
-  int GetLineMessageKind(int line) const;
+  int GetLineMessageKind(int line) const { return FMessages.LineMessageKind(line); }
+  const QVector<RMessageItem>& Messages() const { return FMessages.Items(); }
   // For completion and parameter hints.
-  bool IsLibraryChecked(int index) const;
+  bool IsLibraryChecked(int index) const { return FLibsModel.IsLibraryChecked(index); }
   void ParseScriptFunctions();
+  TLuaSrcLibFileParser* ScriptLib() const { return FScriptLib.get(); }
+
+  // The page's parts, for the shell and for tests.
+  QListView* OutlineView() const { return vstOutline; }
+  QListView* LibsView() const { return vstLibs; }
+  QListView* MessagesView() const { return vstMessages; }
+  TLuaHintBalloon* Balloon() const { return JvBalloonHint1; }
+  const QString& HintFileName() const { return FHintFileName; }
+  QAction* acSave = nullptr;
+  QAction* acScriptReload = nullptr;
+  QAction* acCheckSyntax = nullptr;
+  QAction* acInsertTXTFileName = nullptr;
+  QAction* acInsertLUAFileName = nullptr;
+  QAction* acInsertXDBFileName = nullptr;
+  QAction* acInsertANYFileName = nullptr;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  struct TPrivate;
-  TPrivate* d;
+  void CreateActions(QWidget* root);
+  void SetupEditor();
+  void ScriptTextChanged();
+  void RefreshAfterChange();
+  void ChangeLines(bool comment);
+  void GoToLine(int line, bool focusEditor = true); // 0-based; caret in column 1, line centred
+  void UpdateGutterMarks();
+  QString StringTokenAt(int position) const;
+  void OpenPreviewedFile();
+
+  QsciScintilla* synedtScript = nullptr;
+  QsciLexerLua* FHighlighter = nullptr; // owned by the editor
+  QToolBar* FToolBar = nullptr;
+  QListView* vstOutline = nullptr;
+  QListView* vstLibs = nullptr;
+  QListView* vstMessages = nullptr;
+  TLuaHintBalloon* JvBalloonHint1 = nullptr;
+
+  TMapManager* FMapManager = nullptr; // not owned
+  QString FFileName;
+  TLuaScriptText FScript;             // FSavedText and the encoding to write back
+  TExtLuaLibs* FLibs = nullptr;       // not owned
+  std::unique_ptr<TLuaSrcLibFileParser> FScriptLib;
+  TLuaMessagesModel FMessages;
+  TLuaOutlineModel FOutline;          // owns FFunctionsScaner
+  TLuaLibsModel FLibsModel;
+  QString FHintFileName;
+  bool FQuiet = false;                // text changes of our own commands: one refresh after them
 };

@@ -1,0 +1,31 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QVector>
+
+class TExtLuaLibs;
+class TLuaLibs;
+
+// The libraries list of a Lua page (vstLibs): one check box per library of the program's set,
+// deciding which libraries feed completion and parameter hints. Rows are built at load only.
+class TLuaLibsModel : public QAbstractListModel {
+  Q_OBJECT
+public:
+  using QAbstractListModel::QAbstractListModel;
+
+  // Refreshes the set without forcing and gives every library a checked row. The set is not
+  // owned. A definition file that cannot be read raises EKmseError after the rows are built
+  // for the libraries read before it.
+  void Fill(TExtLuaLibs* libs);
+  bool IsLibraryChecked(int index) const;
+  // The ticked libraries, in the set's order, into a set that does not own them.
+  void AddCheckedTo(TLuaLibs& dest) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+  TExtLuaLibs* FLibs = nullptr;
+  QVector<Qt::CheckState> FStates;
+};

@@ -1,0 +1,93 @@
+#include "ui/editors/ULuaFrame_Messages.h"
+#include "core/lua/ULua4SyntaxChecker.h"
+#include "core/lua/ULua5SyntaxChecker.h"
+#include "core/settings/UDKConsts.h"
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+
+QString TLuaMessagesModel::FormatTime(const QDateTime& now)
+{
+  const QLocale locale = QLocale::system();
+  return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+}
+
+// The texts print the line as unsigned; a check that knows no line shows none rather than
+// a wrapped-around number.
+static QString FormatCheckMessage(const char* name, const QString& message, int line, const QString& time)
+{
+  return TDKConsts::Format(DKConsts().Text(name), {message, line < 0 ? QString() : QString::number(line), time});
+}
+
+bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
+{
+  if (text.isEmpty())
+    return false;
+  beginResetModel();
+  FItems.clear();
+  const QString time = FormatTime(now);
+  QString message;
+  int line = -1;
+  if (!TLua4SyntaxChecker().Check(text, message, line))
+    FItems.append({mkLua4Error, line, FormatCheckMessage("SLUA_ERROR_FMT", message, line, time)});
+  else if (!TLua5SyntaxChecker().Check(text, message, line))
+    FItems.append({mkLua5Warning, line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", message, line, time)});
+  else
+    FItems.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
+  endResetModel();
+  return true;
+}
+
+int TLuaMessagesModel::LineMessageKind(int line) const
+{
+  for (auto it = FItems.crbegin(); it != FItems.crend(); ++it)
+    if (it->Line == line)
+      return it->Kind;
+  return mkNone;
+}
+
+int TLuaMessagesModel::rowCount(const QModelIndex& parent) const
+{
+  return parent.isValid() ? 0 : int(FItems.size());
+}
+
+QVariant TLuaMessagesModel::data(const QModelIndex& index, int role) const
+{
+  if (!index.isValid() || index.row() >= FItems.size())
+    return {};
+  const RMessageItem& item = FItems.at(index.row());
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    return item.Text;
+  if (role == Qt::DecorationRole && GlyphOfKind(item.Kind) >= 0)
+    return GutterGlyph(GlyphOfKind(item.Kind));
+  return {};
+}
+
+QPixmap TLuaMessagesModel::GutterGlyph(int index)
+{
+  QPixmap pixmap(11, 14);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (index == 4) { // red disc with a white cross
+    painter.setPen(QPen(QColor(0x90, 0, 0), 1));
+    painter.setBrush(QColor(0xE0, 0x20, 0x20));
+    painter.drawEllipse(QRectF(0.5, 2.0, 10, 10));
+    painter.setPen(QPen(Qt::white, 1.6));
+    painter.drawLine(QPointF(3.5, 5), QPointF(7.5, 9));
+    painter.drawLine(QPointF(7.5, 5), QPointF(3.5, 9));
+  } else if (index == 5) { // amber triangle with an exclamation mark
+    QPainterPath triangle;
+    triangle.moveTo(5.5, 1.5);
+    triangle.lineTo(10.5, 12.5);
+    triangle.lineTo(0.5, 12.5);
+    triangle.closeSubpath();
+    painter.setPen(QPen(QColor(0x80, 0x60, 0), 1));
+    painter.setBrush(QColor(0xF5, 0xC0, 0x10));
+    painter.drawPath(triangle);
+    painter.setPen(QPen(Qt::black, 1.4));
+    painter.drawLine(QPointF(5.5, 5), QPointF(5.5, 8.5));
+    painter.drawPoint(QPointF(5.5, 10.6));
+  }
+  return pixmap;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "core/lua/ULuaScriptFunctionsScaner.h"
+#include <QAbstractListModel>
+
+// The outline of a Lua page (vstOutline): one row per function the scanner finds, the rows
+// being indices into the scanner's list.
+class TLuaOutlineModel : public QAbstractListModel {
+  Q_OBJECT
+public:
+  using QAbstractListModel::QAbstractListModel;
+
+  // Scans the text again. When the number of functions stays, the rows only change their
+  // content, so the view keeps its current row and scroll position.
+  void Rescan(const QString& text);
+
+  const TLuaScriptFunctionsScaner& Scaner() const { return FFunctionsScaner; }
+  // 0-based line of the row's function; -1 when its position is unknown.
+  int LineOfRow(int row) const;
+  // 0-based line of a character offset; CR LF, CR and LF each end a line.
+  static int LineOfPosition(const QString& text, int position);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+  TLuaScriptFunctionsScaner FFunctionsScaner;
+};

@@ -1,0 +1,27 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The script's text as the page loaded or last saved it, and the encoding it is written back
+// in: the legacy code page, or the byte-order mark the file came with.
+class TLuaScriptText {
+public:
+  enum TEncoding { enLegacy, enUtf8, enUtf16LE, enUtf16BE };
+
+  // Decodes the entry's bytes (lines joined with CR LF) and makes the result the saved text.
+  QString Load(const QByteArray& content);
+  // Every line followed by CR LF, in the loaded encoding. Raises EKmseError naming a
+  // character that cannot be written; nothing is changed then.
+  QByteArray Encode(const QString& text) const;
+
+  void SetSavedText(const QString& text) { FSavedText = text; }
+  const QString& SavedText() const { return FSavedText; }
+  bool IsModified(const QString& current) const { return current != FSavedText; }
+  TEncoding Encoding() const { return FEncoding; }
+
+  static TEncoding DetectEncoding(const QByteArray& content);
+
+private:
+  QString FSavedText;
+  TEncoding FEncoding = enLegacy;
+};

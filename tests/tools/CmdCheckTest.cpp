@@ -1,0 +1,109 @@
+#include "support/UZipFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RRun {
+  int Exit = -1;
+  QString Out;
+  QString Err;
+};
+
+RRun RunCheck(const QStringList& args)
+{
+  QProcess process;
+  process.start(QStringLiteral(KMSE_TOOL), QStringList{QStringLiteral("check")} + args);
+  process.waitForFinished(60000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(content);
+  return path;
+}
+
+const QByteArray Good = "function f(a)\r\n  return a\r\nend\r\n";
+const QByteArray Bad = "x = 1\r\ny = = 2\r\n";
+const QByteArray Lua4Only = "function f()\n  local a = 1\n  return function() return %a end\nend\n";
+
+} // namespace
+
+TEST(CmdCheck, ReportsLua4ErrorsAndLua5WarningsByEngine)
+{
+  QTemporaryDir dir;
+  const QString good = WriteFile(dir, "good.lua", Good);
+  const QString bad = WriteFile(dir, "bad.lua", Bad);
+  const QString only4 = WriteFile(dir, "only4.lua", Lua4Only);
+  const QString lua4Error = bad + ":2: error: <expression> expected;  last token read: `=' \n";
+  struct RCase {
+    QStringList Args;
+    int Exit;
+    QString Out;
+  };
+  const RCase cases[] = {
+    {{good}, 0, ""},
+    {{good, bad}, 1, lua4Error}, // Lua 5.1 only looks at what Lua 4.0 passed
+    {{only4}, 1, only4 + ":3: warning:  unexpected symbol near '%'\n"},
+    {{"--engine", "lua4", only4, good}, 0, ""},
+    {{bad, "--engine=lua5"}, 1, bad + ":2: warning:  unexpected symbol near '='\n"},
+    {{"--engine", "lua4", bad}, 1, lua4Error},
+  };
+  for (const RCase& c : cases) {
+    const RRun run = RunCheck(c.Args);
+    EXPECT_EQ(run.Exit, c.Exit) << c.Args.join(' ').toStdString() << run.Err.toStdString();
+    EXPECT_EQ(run.Out, c.Out) << c.Args.join(' ').toStdString();
+  }
+}
+
+TEST(CmdCheck, TextWithAByteOrderMarkIsCheckedInTheCodePage)
+{
+  QTemporaryDir dir;
+  QByteArray utf16("\xFF\xFE", 2);
+  const QString text = QStringLiteral("x = 'привет'\r\nпривет = 1\r\n");
+  utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  const RRun run = RunCheck({"--engine", "lua4", WriteFile(dir, "utf16.lua", utf16)});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Out, dir.filePath("utf16.lua") + ":2: error: <statement> expected;  last token read: `п' \n");
+}
+
+TEST(CmdCheck, ChecksEveryLuaEntryOfAPackage)
+{
+  QTemporaryDir dir;
+  const QString package = dir.filePath("map.krp");
+  const QString m = "Maps/SingleMissions/M1/";
+  WritePackage(package, {{m + "map.xdb", "<AdvMapDesc/>"},
+                         {m + "MapScript.lua", Good},
+                         {m + "Extra/Broken.LUA", Bad},
+                         {m + "notes.txt", "x = = ="}});
+  RRun run = RunCheck({package});
+  EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, package + "/" + m + "Extra/Broken.LUA:2: error: <expression> expected;  last token read: `=' \n");
+
+  const QString empty = dir.filePath("empty.krp");
+  WritePackage(empty, {{m + "map.xdb", "<AdvMapDesc/>"}});
+  run = RunCheck({empty});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_TRUE(run.Err.contains("no .lua file"));
+}
+
+TEST(CmdCheck, UnreadableInputAndBadUsage)
+{
+  QTemporaryDir dir;
+  const QString good = WriteFile(dir, "good.lua", Good);
+  const QString junk = WriteFile(dir, "junk.krp", "not a zip");
+  for (const QStringList& args : {QStringList{dir.filePath("missing.lua"), good}, QStringList{junk},
+                                  QStringList{"--engine", "lua3", good}, QStringList{}}) {
+    const RRun run = RunCheck(args);
+    EXPECT_EQ(run.Exit, 2) << args.join(' ').toStdString();
+    EXPECT_FALSE(run.Err.isEmpty());
+  }
+}

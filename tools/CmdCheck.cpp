@@ -1,0 +1,108 @@
+#include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
+#include "core/lua/ULua4SyntaxChecker.h"
+#include "core/lua/ULua5SyntaxChecker.h"
+#include "core/lua/USyntaxCheckerText.h"
+#include "core/map/UKRPManager.h"
+#include "tools/UToolCommand.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+struct REngines {
+  bool Lua4;
+  bool Lua5;
+  bool Lua5OnlyAfterLua4; // as the editor does
+};
+
+// The bytes the game's engine reads: a file without a byte-order mark goes as it is; a text
+// with a mark is decoded and put into the legacy code page.
+QByteArray EngineBytes(const QByteArray& content)
+{
+  const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(content);
+  if (!encoding)
+    return content;
+  QStringDecoder decoder(*encoding);
+  return ScriptToEngineText(decoder.decode(content));
+}
+
+// Prints the failures of one script; true when every check it ran passed.
+bool CheckScript(const QString& name, const QByteArray& content, const REngines& engines)
+{
+  const QByteArray bytes = EngineBytes(content);
+  QByteArray message;
+  int line = 0;
+  bool lua4Passed = true;
+  if (engines.Lua4) {
+    lua4Passed = TLua4SyntaxChecker().CheckBytes(bytes, message, line);
+    if (!lua4Passed)
+      ToolDiagnostic(name, line, true, DecodeLegacy(message));
+  }
+  if (!engines.Lua5 || (engines.Lua5OnlyAfterLua4 && !lua4Passed))
+    return lua4Passed;
+  if (TLua5SyntaxChecker().CheckBytes(bytes, message, line))
+    return lua4Passed;
+  ToolDiagnostic(name, line, false, DecodeLegacy(message));
+  return false;
+}
+
+// Checks every ".lua" entry; false when one failed or there is none. Raises when unreadable.
+bool CheckPackage(const QString& fileName, const REngines& engines)
+{
+  TKRPManager package;
+  package.Open(fileName);
+  bool passed = true;
+  int scripts = 0;
+  for (int i = 0; i < package.Count(); ++i) {
+    const QString entry = package.ItemName(i);
+    if (!entry.endsWith(QLatin1String(".lua"), Qt::CaseInsensitive))
+      continue;
+    const std::optional<QByteArray> content = package.Extract(QLatin1Char('/') + entry);
+    if (!content)
+      throw EKmseError(QStringLiteral("%1: cannot read %2").arg(fileName, entry));
+    ++scripts;
+    passed = CheckScript(fileName + QLatin1Char('/') + entry, *content, engines) && passed;
+  }
+  if (scripts == 0)
+    ToolErr(QStringLiteral("kmse-tool: %1: the package holds no .lua file").arg(fileName));
+  return passed && scripts > 0;
+}
+
+int RunCheck(const TToolArgs& args)
+{
+  const QString engine = args.Option(QStringLiteral("engine"), QStringLiteral("both"));
+  if (engine != QLatin1String("lua4") && engine != QLatin1String("lua5") && engine != QLatin1String("both"))
+    return ToolFail(QStringLiteral("--engine takes lua4, lua5 or both, not \"%1\"").arg(engine));
+  const REngines engines{engine != QLatin1String("lua5"), engine != QLatin1String("lua4"),
+                         engine == QLatin1String("both")};
+  bool passed = true;
+  bool unreadable = false;
+  for (const QString& fileName : args.Positional) {
+    try {
+      if (fileName.endsWith(QLatin1String(".krp"), Qt::CaseInsensitive)) {
+        passed = CheckPackage(fileName, engines) && passed;
+        continue;
+      }
+      QFile file(fileName);
+      if (!file.open(QIODevice::ReadOnly))
+        throw EKmseError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+      passed = CheckScript(fileName, file.readAll(), engines) && passed;
+    } catch (const EKmseError& e) {
+      ToolFail(e.Message());
+      unreadable = true;
+    }
+  }
+  return unreadable ? teUsage : passed ? teSuccess : teFailed;
+}
+
+} // namespace
+
+KMSE_TOOL_REGISTER(TToolCommand{
+    QStringLiteral("check"),
+    QStringLiteral("check [--engine lua4|lua5|both] FILE|PACKAGE.krp..."),
+    QStringLiteral("Checks Lua scripts, or every .lua file of map packages, as the game's Lua 4.0 "
+                   "does (errors) and for Lua 5.1 (warnings; with both, only scripts Lua 4.0 "
+                   "accepts)."),
+    {QStringLiteral("engine")}, {}, 1, -1, RunCheck});

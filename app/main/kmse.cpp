@@ -1,11 +1,6 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/UStartup.h"
 
-// Placeholder until the main window exists.
 int main(int argc, char** argv)
 {
-  QApplication app(argc, argv);
-  QLabel label(QStringLiteral("kmse"));
-  label.show();
-  return app.exec();
+  return RunKmse(argc, argv);
 }

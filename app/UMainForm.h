@@ -1,0 +1,150 @@
+#pragma once
+#include "app/UShellRules.h"
+#include "ui/UAppController.h"
+#include "ui/UErrorReport.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QsciScintilla;
+class TExtLuaLibs;
+class TKRPFrame;
+class TMapManager;
+class TMapXDB;
+class TResourcesCache;
+
+// The program's only top-level window: the map tree on the left, one tab per open file on the
+// right, the header with the map file's path above and the status line below. It owns the open
+// map, the resource cache, the library set and the pages, and registers itself with the
+// application controller.
+class TMainForm : public QMainWindow, public IPageHost {
+  Q_OBJECT
+public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // IPageHost
+  int GetPageCount() const override { return int(FPages.size()); }
+  TEditorPage GetPage(int index) const override { return FPages.value(index); }
+  int GetActivePageIndex() const override;
+  void OpenPage(const QString& mapPath, const QString& kindName) override;
+
+  int IndexOfSheet(QWidget* sheet) const;
+  QWidget* FindSheet(const QString& mapPath) const;
+  // False when the package could not be opened (then no map is open).
+  bool OpenMap(const QString& fileName);
+  void OpenExternalFile(const QString& fileName);
+  // False when the user kept the page.
+  bool ClosePage(int index, bool ask);
+  void UpdatePageCaptions();
+  void FillMapTree();
+  QString GetFilesFilter(bool* showOthers) const;
+  void RebuildResourceCache();
+  void SetStatusText(const QString& text);
+  // The idle update of the actions' enabled state; also run after every command.
+  void UpdateActions();
+
+  TMapManager* MapManager() const { return FMapManager.get(); }
+  TMapXDB* MapXDB() const { return FMapXDB.get(); }
+  TKRPFrame* KRPFrame() const { return KRPFrame1; }
+  QTabWidget* PageControl() const { return jvpgctrlEditors; }
+  QString HeaderText() const;
+  QString StatusText() const;
+  QMenu* FilterMenu() const { return ppmnuFilesFilter; }
+  QMenu* FilesMenu() const { return miFiles; }
+  QMenu* WindowsMenu() const { return miWindows; }
+  QMenu* EditorMenu() const { return ppmnuEditor; }
+  QMenu* PagesMenu() const { return ppmnuPages; }
+
+  // The map and file commands (also reached through the actions).
+  void CloseMap();
+  void CreateEntry(TNewEntryKind kind);
+  void DeleteSelected();
+  void Refresh();
+  void FilterChange(QAction* item);
+  void SavePage();
+  void ClosePageCommand();
+  void CloseOtherPages();
+  void NextPage();
+  void PrevPage();
+  void GoToLine();
+  void ToggleBookmark(int number);
+  void GotoBookmark(int number);
+  void ShowSettings();
+
+  // Every action, by object name.
+  QAction* Action(const QString& name) const;
+
+  // Home page asked of the system by acOpenHomePage.
+  static QString HomePage();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateWidgets();
+  QAction* NewAction(const char* name, const QString& caption, const QKeySequence& shortcut = {},
+                     const char* icon = nullptr);
+  // Runs a command at its boundary: errors go to the general error report.
+  template <class F> void Command(F&& body)
+  {
+    RunCommand(this, std::forward<F>(body));
+    UpdateActions();
+  }
+  void BuildMRUMenu();
+  void SetHeader();
+  void OpenMapDocuments();
+  void LoadMapDescriptor();
+  QWidget* CreatePage(TPageKind kind, const QString& mapPath);
+  QWidget* AddFramePage(TCommonTabbedEditorFrame* frame);
+  void InstallEditorMenu(TCommonTabbedEditorFrame* frame);
+  void SetOpenActionsEnabled(bool enabled);
+  void FillWindowsMenu();
+  void ShowTabMenu(const QPoint& pos);
+  void EditorCommand(void (QsciScintilla::*command)());
+  void IndentBlock(bool indent);
+  void UserCommand(int command);
+  RShellState CurrentState() const;
+
+  QList<TEditorPage> FPages;
+  int FFrameCounter = 0;
+  std::unique_ptr<TMapManager> FMapManager;
+  std::unique_ptr<TResourcesCache> FResourcesCache;
+  std::unique_ptr<TMapXDB> FMapXDB;
+  std::unique_ptr<TExtLuaLibs> FLibs;
+
+  QLabel* lblFileName = nullptr;
+  TKRPFrame* KRPFrame1 = nullptr;
+  QTabWidget* jvpgctrlEditors = nullptr;
+  QLabel* lblStatus = nullptr;
+  QMenu* miFiles = nullptr;
+  QAction* miMRUStart = nullptr;
+  QAction* miMRUEnd = nullptr;
+  QMenu* miWindows = nullptr;
+  QMenu* ppmnuEditor = nullptr;
+  QMenu* ppmnuPages = nullptr;
+  QMenu* ppmnuFilesFilter = nullptr;
+  QAction* miOtherFiles = nullptr;
+  QList<QAction*> FWindowItems;
+
+  QAction *acOpenKRP, *acReOpenKRP, *acCloseKRP, *acOpenExtFile, *acOpenEmbFile;
+  QAction *acCreateFolder, *acCreateTXTFile, *acCreateLUAFile, *acDeleteFolderOrFile, *acRefresh,
+      *acFilterFiles, *acExit;
+  QAction *acSavePageEditorContent, *acUndo, *acRedo, *acCut, *acCopy, *acPaste, *acSelectAll,
+      *acBlockIndent, *acBlockUnindent, *acBlockComment, *acBlockUncomment;
+  QAction *acFind, *acFindAgain, *acFindReplace, *acFindInFiles, *acGoToLine;
+  QAction *acClosePage, *acCloseOtherPages, *acNextPage, *acPrevPage;
+  QAction *acSettings, *acAbout, *acOpenHomePage;
+  QAction *acPrint, *acEditorSettings, *acUpperCase, *acLowerCase, *acCheckGrammar, *acOpenHelp;
+};

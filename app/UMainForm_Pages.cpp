@@ -1,0 +1,362 @@
+// The main window's pages: opening by kind, captions, closing, switching, saving and the
+// commands that act on the current page's text editor.
+#include "app/UMainForm.h"
+
+#include "app/UInputQuery.h"
+#include "app/UPlainTextFrame.h"
+#include "core/map/UMapManager.h"
+#include "core/settings/UDKConsts.h"
+#include "ui/UCommonDM.h"
+#include "ui/UErrorReport.h"
+#include "ui/UMessages.h"
+#include "ui/browser/UKRPFrame.h"
+#include "ui/editors/ULuaFrame.h"
+#include "ui/editors/UUnkFrame.h"
+#include "ui/editors/UXMLFrame.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QCursor>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// Bookmarks 0 to 9 use these markers, clear of the low ones the pages use for their own
+// gutter marks and of the folding markers (25 to 31).
+constexpr int BookmarkMarker = 10;
+
+QString PageCaption(ICommonTabbedEditor* editor)
+{
+  return editor->IsModified() ? u'*' + editor->GetCaption() : editor->GetCaption();
+}
+} // namespace
+
+int TMainForm::GetActivePageIndex() const
+{
+  return jvpgctrlEditors->count() == 0 ? -1 : IndexOfSheet(jvpgctrlEditors->currentWidget());
+}
+
+int TMainForm::IndexOfSheet(QWidget* sheet) const
+{
+  for (int i = 0; i < FPages.size(); ++i)
+    if (FPages[i].Sheet == sheet)
+      return i;
+  return -1;
+}
+
+QWidget* TMainForm::FindSheet(const QString& mapPath) const
+{
+  const int index = AppController().IndexOfPage(mapPath);
+  return index < 0 ? nullptr : FPages[index].Sheet;
+}
+
+void TMainForm::OpenPage(const QString& mapPath, const QString& kindName)
+{
+  QWidget* sheet = FindSheet(mapPath);
+  if (!sheet)
+    sheet = CreatePage(PageKindOf(kindName), mapPath);
+  if (sheet)
+    jvpgctrlEditors->setCurrentWidget(sheet);
+  UpdateActions();
+}
+
+QWidget* TMainForm::CreatePage(TPageKind kind, const QString& mapPath)
+{
+  if (!FMapManager)
+    return nullptr;
+  if (!FMapManager->Exists(mapPath)) {
+    ShowMessage(this, TMessageKind::Information, DKConsts().SFILE_NOT_FOUND_FMT(mapPath));
+    return nullptr;
+  }
+  // The content first: a page is made only for content that could be read.
+  std::optional<QByteArray> content;
+  QString text;
+  bool read = false;
+  try {
+    if (kind == pkTxt) {
+      text = FMapManager->LoadText(mapPath);
+      read = true;
+    } else {
+      content = FMapManager->OpenStream(mapPath);
+      read = content.has_value();
+    }
+  } catch (...) {
+    if (kind == pkLua || kind == pkXML)
+      throw; // the general report shows why
+  }
+  if (!read) {
+    ShowMessage(this, TMessageKind::Information, DKConsts().SOPEN_FILE_ERROR_FMT(mapPath));
+    return nullptr;
+  }
+
+  std::unique_ptr<TCommonTabbedEditorFrame> frame;
+  switch (kind) {
+  case pkLua: {
+    auto lua = std::make_unique<TLuaFrame>(this);
+    lua->LoadScript(FMapManager.get(), mapPath, FLibs.get(), *content);
+    frame = std::move(lua);
+    break;
+  }
+  case pkXML: {
+    auto xml = std::make_unique<TXMLFrame>(this);
+    xml->LoadDocument(mapPath, *content);
+    frame = std::move(xml);
+    break;
+  }
+  case pkTxt: {
+    auto txt = std::make_unique<TPlainTextFrame>(this);
+    txt->LoadText(mapPath, text);
+    frame = std::move(txt);
+    break;
+  }
+  case pkUnknown: {
+    auto unk = std::make_unique<TUnkFrame>(this);
+    unk->LoadContent(FMapManager.get(), mapPath, *content);
+    frame = std::move(unk);
+    break;
+  }
+  }
+  frame->setObjectName(QString::fromLatin1(frame->metaObject()->className()) + u'_' +
+                       QString::number(FFrameCounter++));
+  return AddFramePage(frame.release());
+}
+
+QWidget* TMainForm::AddFramePage(TCommonTabbedEditorFrame* frame)
+{
+  auto* sheet = new QWidget;
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(frame);
+  frame->SetOnModifiedChanged([this](QObject*) { UpdatePageCaptions(); });
+  InstallEditorMenu(frame);
+  jvpgctrlEditors->addTab(sheet, CommonDM().FileIcon(frame->GetImageIndex()), frame->GetCaption());
+  FPages.append(TEditorPage{sheet, frame});
+  return sheet;
+}
+
+void TMainForm::InstallEditorMenu(TCommonTabbedEditorFrame* frame)
+{
+  if (qobject_cast<TUnkFrame*>(frame))
+    return;
+  for (QsciScintilla* editor : frame->findChildren<QsciScintilla*>()) {
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this] {
+      UpdateActions();
+      ppmnuEditor->popup(QCursor::pos());
+    });
+  }
+}
+
+void TMainForm::UpdatePageCaptions()
+{
+  for (const TEditorPage& page : FPages)
+    jvpgctrlEditors->setTabText(jvpgctrlEditors->indexOf(page.Sheet), PageCaption(page.Editor));
+}
+
+bool TMainForm::ClosePage(int index, bool ask)
+{
+  if (index < 0 || index >= FPages.size())
+    return true;
+  const TEditorPage page = FPages[index];
+  if (ask && page.Editor->IsModified() &&
+      !AskYesNo(this, DKConsts().SMOD_FILE_CLOSE_FMT(page.Editor->GetCaption())))
+    return false;
+  FPages.removeAt(index);
+  delete page.Sheet;
+  return true;
+}
+
+void TMainForm::ClosePageCommand()
+{
+  if (!FPages.isEmpty() && GetActivePageIndex() != -1)
+    ClosePage(GetActivePageIndex(), true);
+}
+
+void TMainForm::CloseOtherPages()
+{
+  const int active = GetActivePageIndex();
+  if (FPages.isEmpty() || active == -1)
+    return;
+  FPages.move(active, 0);
+  for (int i = int(FPages.size()) - 1; i >= 1; --i)
+    ClosePage(i, true);
+}
+
+void TMainForm::NextPage()
+{
+  const int count = jvpgctrlEditors->count();
+  if (count > 0)
+    jvpgctrlEditors->setCurrentIndex((jvpgctrlEditors->currentIndex() + 1) % count);
+}
+
+void TMainForm::PrevPage()
+{
+  const int count = jvpgctrlEditors->count();
+  if (count > 0)
+    jvpgctrlEditors->setCurrentIndex((jvpgctrlEditors->currentIndex() + count - 1) % count);
+}
+
+void TMainForm::SavePage()
+{
+  const int index = GetActivePageIndex();
+  if (index != -1 && FPages[index].Editor->IsModified())
+    FPages[index].Editor->Save();
+}
+
+void TMainForm::ShowTabMenu(const QPoint& pos)
+{
+  const int tab = jvpgctrlEditors->tabBar()->tabAt(pos);
+  if (tab < 0)
+    return;
+  jvpgctrlEditors->setCurrentIndex(tab);
+  UpdateActions();
+  ppmnuPages->popup(jvpgctrlEditors->tabBar()->mapToGlobal(pos));
+}
+
+void TMainForm::FillWindowsMenu()
+{
+  qDeleteAll(FWindowItems);
+  FWindowItems.clear();
+  QAction* before = miWindows->actions().value(0);
+  for (int tab = 0; tab < jvpgctrlEditors->count(); ++tab) {
+    const int index = IndexOfSheet(jvpgctrlEditors->widget(tab));
+    if (index < 0)
+      continue;
+    ICommonTabbedEditor* editor = FPages[index].Editor;
+    auto* item = new QAction(CommonDM().FileIcon(editor->GetImageIndex()), PageCaption(editor), miWindows);
+    QWidget* sheet = FPages[index].Sheet;
+    connect(item, &QAction::triggered, this, [this, sheet] {
+      if (jvpgctrlEditors->indexOf(sheet) >= 0)
+        jvpgctrlEditors->setCurrentWidget(sheet);
+    });
+    miWindows->insertAction(before, item);
+    FWindowItems.append(item);
+  }
+}
+
+void TMainForm::EditorCommand(void (QsciScintilla::*command)())
+{
+  if (QsciScintilla* editor = AppController().GetCurrentEditor())
+    Command([&] { (editor->*command)(); });
+}
+
+void TMainForm::IndentBlock(bool indent)
+{
+  QsciScintilla* editor = AppController().GetCurrentEditor();
+  if (!editor)
+    return;
+  int fromLine, fromIndex, toLine, toIndex;
+  editor->getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
+  if (fromLine < 0) {
+    editor->getCursorPosition(&fromLine, &fromIndex);
+    toLine = fromLine;
+  } else if (toLine > fromLine && toIndex == 0) {
+    --toLine; // a selection ending at a line's start leaves that line alone
+  }
+  editor->beginUndoAction();
+  for (int line = fromLine; line <= toLine; ++line)
+    indent ? editor->indent(line) : editor->unindent(line);
+  editor->endUndoAction();
+}
+
+void TMainForm::UserCommand(int command)
+{
+  const int index = GetActivePageIndex();
+  if (index < 0 || !AppController().GetCurrentEditor())
+    return;
+  if (auto* frame = dynamic_cast<TCommonTabbedEditorFrame*>(FPages[index].Editor->GetFrame()))
+    frame->ExecuteUserCommand(command);
+}
+
+void TMainForm::GoToLine()
+{
+  QsciScintilla* editor = AppController().GetCurrentEditor();
+  if (!editor)
+    return;
+  QString value;
+  if (!InputQuery(this, DKConsts().SGOTO_TITLE(), DKConsts().SGOTO_TEXT(), value))
+    return;
+  bool ok = false;
+  int line = value.trimmed().toInt(&ok);
+  if (!ok)
+    line = -1;
+  if (line <= 0)
+    return;
+  editor->setCursorPosition(line - 1, 0);
+  editor->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
+}
+
+void TMainForm::ToggleBookmark(int number)
+{
+  QsciScintilla* editor = AppController().GetCurrentEditor();
+  if (!editor || number < 0 || number > 9)
+    return;
+  const int marker = BookmarkMarker + number;
+  editor->markerDefine(QsciScintilla::Bookmark, marker);
+  int line, index;
+  editor->getCursorPosition(&line, &index);
+  const bool here = editor->markersAtLine(line) & (1u << marker);
+  editor->markerDeleteAll(marker);
+  if (!here)
+    editor->markerAdd(line, marker);
+}
+
+void TMainForm::GotoBookmark(int number)
+{
+  QsciScintilla* editor = AppController().GetCurrentEditor();
+  if (!editor || number < 0 || number > 9)
+    return;
+  const int line = editor->markerFindNext(0, 1u << (BookmarkMarker + number));
+  if (line >= 0) {
+    editor->setCursorPosition(line, 0);
+    editor->ensureLineVisible(line);
+  }
+}
+
+RShellState TMainForm::CurrentState() const
+{
+  RShellState s;
+  s.MapOpen = bool(FMapManager);
+  if (s.MapOpen) {
+    const int entry = FMapManager->IndexOf(KRPFrame1->SelectedPath(true));
+    s.SelectedKind = entry < 0 ? mekNone : FMapManager->KindAt(entry);
+    s.SelectedChildCount = KRPFrame1->SelectedChildCount();
+    s.NodeSelected = s.SelectedChildCount >= 0;
+  }
+  if (QsciScintilla* editor = AppController().GetCurrentEditor()) {
+    s.HasEditor = true;
+    s.Caps = AppController().GetCurrentEditorCaps();
+    s.CanUndo = editor->isUndoAvailable();
+    s.CanRedo = editor->isRedoAvailable();
+  }
+  s.TabCount = jvpgctrlEditors->count();
+  return s;
+}
+
+void TMainForm::UpdateActions()
+{
+  const RActionEnabling e = ComputeEnabling(CurrentState());
+  acCloseKRP->setEnabled(e.CloseKRP);
+  acOpenExtFile->setEnabled(e.OpenExtFile);
+  acRefresh->setEnabled(e.Refresh);
+  for (QAction* a : {acCreateFolder, acCreateTXTFile, acCreateLUAFile})
+    a->setEnabled(e.Create);
+  acDeleteFolderOrFile->setEnabled(e.Delete);
+  acSavePageEditorContent->setEnabled(e.Save);
+  acUndo->setEnabled(e.Undo);
+  acRedo->setEnabled(e.Redo);
+  acCut->setEnabled(e.Cut);
+  acCopy->setEnabled(e.Copy);
+  acPaste->setEnabled(e.Paste);
+  acBlockIndent->setEnabled(e.Indent);
+  acBlockUnindent->setEnabled(e.Indent);
+  acBlockComment->setEnabled(e.Comment);
+  acBlockUncomment->setEnabled(e.Comment);
+  acGoToLine->setEnabled(e.GoToLine);
+  acClosePage->setEnabled(e.ClosePage);
+  acCloseOtherPages->setEnabled(e.CloseOtherPages);
+  acNextPage->setEnabled(e.SwitchPage);
+  acPrevPage->setEnabled(e.SwitchPage);
+  acFilterFiles->setEnabled(true);
+}

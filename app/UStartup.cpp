@@ -1,0 +1,124 @@
+#include "app/UStartup.h"
+
+#include "app/UMainForm.h"
+#include "core/settings/UAppIniOptions.h"
+#include "core/settings/UDKConsts.h"
+#include "core/settings/ULanguageManager.h"
+#include "core/settings/UStartLanguage.h"
+#include "ui/UAppController.h"
+#include "ui/UErrorReport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+// Last line of defence: an error that escaped a command's own boundary is reported here
+// instead of crossing the event loop.
+class TKmseApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override
+  {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      ReportError(nullptr, std::current_exception());
+      return false;
+    }
+  }
+};
+
+void Print(FILE* stream, const QString& text)
+{
+  std::fputs(text.toLocal8Bit().constData(), stream);
+}
+} // namespace
+
+RCommandLine ParseCommandLine(const QStringList& arguments)
+{
+  RCommandLine line;
+  bool optionsEnd = false;
+  for (const QString& arg : arguments) {
+    if (!optionsEnd && arg == u"--")
+      optionsEnd = true;
+    else if (!optionsEnd && (arg == u"--help" || arg == u"-h"))
+      line.ShowHelp = true;
+    else if (!optionsEnd && (arg == u"--version" || arg == u"-v"))
+      line.ShowVersion = true;
+    else if (!optionsEnd && arg.startsWith(u'-') && arg.size() > 1)
+      line.Error = QStringLiteral("unknown option: %1").arg(arg);
+    else if (line.MapFile.isEmpty())
+      line.MapFile = arg;
+    else
+      line.Error = QStringLiteral("only one map file can be opened: %1").arg(arg);
+  }
+  return line;
+}
+
+QString UsageText()
+{
+  return QStringLiteral("Usage: kmse [MAP.krp]\n"
+                        "Kaldr Map Scripts Editor: edits the scripts and files of a map package.\n\n"
+                        "  MAP.krp        the map package to open\n"
+                        "  -h, --help     show this help and exit\n"
+                        "  -v, --version  show the version and exit\n");
+}
+
+int RunKmse(int argc, char** argv)
+{
+  // Help and version need no window (and no display).
+  QStringList raw;
+  for (int i = 1; i < argc; ++i)
+    raw.append(QString::fromLocal8Bit(argv[i]));
+  const RCommandLine early = ParseCommandLine(raw);
+  if (early.ShowHelp) {
+    Print(stdout, UsageText());
+    return 0;
+  }
+  if (early.ShowVersion) {
+    Print(stdout, QStringLiteral("kmse " KMSE_VERSION "\n"));
+    return 0;
+  }
+
+  TKmseApplication app(argc, argv);
+  // Qt has taken its own options (-platform...) out of argv by now.
+  QStringList arguments = app.arguments();
+  arguments.removeFirst();
+  const RCommandLine line = ParseCommandLine(arguments);
+  if (!line.Error.isEmpty()) {
+    Print(stderr, QStringLiteral("kmse: %1\n%2").arg(line.Error, UsageText()));
+    return 2;
+  }
+  QApplication::setApplicationName(QStringLiteral("kmse"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Kaldr Map Scripts Editor"));
+  QApplication::setApplicationVersion(QStringLiteral(KMSE_VERSION));
+
+  // The process-wide objects, in their order: localised texts, options (read now), controller.
+  DKConsts();
+  OpenAppIniOptions(DefaultAppIniPath());
+  AppController();
+  if (!AppIniOptions().LoadError().isEmpty())
+    qWarning("%s", qPrintable(AppIniOptions().LoadError()));
+
+  QStringList problems;
+  ChooseStartLanguage(LanguageManager(), AppIniOptions(),
+                      QCoreApplication::applicationDirPath() + QStringLiteral("/Languages"),
+                      DetectSystemUILanguage(), &problems);
+  for (const QString& problem : problems)
+    qWarning("%s", qPrintable(problem));
+
+  int status = 0;
+  {
+    TMainForm window;
+    window.show();
+    if (!line.MapFile.isEmpty())
+      window.OpenMap(QDir::fromNativeSeparators(line.MapFile));
+    status = app.exec();
+    AppController().SetHost(nullptr);
+    QString error;
+    if (!AppIniOptions().Save(&error))
+      qWarning("%s", qPrintable(error));
+  }
+  return status;
+}

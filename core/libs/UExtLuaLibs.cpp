@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <memory>
 
 TLuaLibs::~TLuaLibs() { ClearParsers(); }
 
@@ -34,6 +33,29 @@ void TExtLuaLibs::SetFolder(const QString& path)
   FFolder = path;
 }
 
+QStringList TExtLuaLibs::LibraryFiles(const QString& folder)
+{
+  const QDir dir(folder);
+  QStringList paths;
+  for (const QString& name : dir.entryList({QStringLiteral("*.xlib")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+    paths << dir.filePath(name);
+  return paths;
+}
+
+std::unique_ptr<TXLibFileParser> TExtLuaLibs::LoadLibraryFile(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EKmseError(QStringLiteral("Cannot read the library file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+  auto parser = std::make_unique<TXLibFileParser>();
+  try {
+    parser->Load(file.readAll(), QFileInfo(path).completeBaseName());
+  } catch (const EKmseError& e) {
+    throw EKmseError(QStringLiteral("Library file \"%1\": %2").arg(QDir::toNativeSeparators(path), e.Message()));
+  }
+  return parser;
+}
+
 void TExtLuaLibs::Reload(bool force)
 {
   constexpr qint64 intervalMs = qint64(ReloadIntervalDays * 24 * 60 * 60 * 1000);
@@ -42,19 +64,8 @@ void TExtLuaLibs::Reload(bool force)
   ClearParsers();
   // Until a read completes the set may be partial: the next request reads again.
   FSinceLoad.invalidate();
-  const QDir dir(FFolder);
-  const QStringList files = dir.entryList({QStringLiteral("*.xlib")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& fileName : files) {
-    const QString path = dir.filePath(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-      throw EKmseError(QStringLiteral("Cannot read the library file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    auto parser = std::make_unique<TXLibFileParser>();
-    try {
-      parser->Load(file.readAll(), QFileInfo(fileName).completeBaseName());
-    } catch (const EKmseError& e) {
-      throw EKmseError(QStringLiteral("Library file \"%1\": %2").arg(QDir::toNativeSeparators(path), e.Message()));
-    }
+  for (const QString& path : LibraryFiles(FFolder)) {
+    std::unique_ptr<TXLibFileParser> parser = LoadLibraryFile(path);
     if (parser->Count() > 0)
       FParsers.push_back(parser.release());
   }

@@ -4,7 +4,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <memory>
 #include <vector>
+
+class TXLibFileParser;
 
 // An ordered set of libraries. The editor builds short-lived sets of the ticked libraries
 // that do not own them.
@@ -45,6 +48,11 @@ public:
   void Reload(bool force);
 
   static constexpr double ReloadIntervalDays = 0.00015;
+
+  // The definition files of a folder, in the order they are loaded.
+  static QStringList LibraryFiles(const QString& folder);
+  // Reads and parses one definition file; EKmseError names the file when that fails.
+  static std::unique_ptr<TXLibFileParser> LoadLibraryFile(const QString& path);
 
 private:
   QString FFolder;

@@ -4,14 +4,18 @@
 
 #include <QStringDecoder>
 
-void TLuaSrcLibFileParser::Load(const QByteArray& content, const QString& name)
+QString TLuaSrcLibFileParser::DecodeSource(const QByteArray& content)
 {
-  // A byte-order mark names the encoding; otherwise the script is in the legacy code page.
   if (auto encoding = QStringConverter::encodingForData(content)) {
     QStringDecoder decoder(*encoding);
-    LoadText(decoder.decode(content), name);
-  } else
-    LoadText(DecodeLegacy(content), name);
+    return decoder.decode(content);
+  }
+  return DecodeLegacy(content);
+}
+
+void TLuaSrcLibFileParser::Load(const QByteArray& content, const QString& name)
+{
+  LoadText(DecodeSource(content), name);
 }
 
 void TLuaSrcLibFileParser::LoadText(const QString& text, const QString& name)

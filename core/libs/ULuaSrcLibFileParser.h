@@ -17,6 +17,8 @@ public:
   int Count() const override { return int(FItems.size()); }
 
   const QString& SourceText() const { return FSource; }
+  // Script bytes as text: a byte-order mark names the encoding, else the legacy code page.
+  static QString DecodeSource(const QByteArray& content);
 
 private:
   std::vector<std::unique_ptr<TXLibRootTableItem>> FItems;

@@ -1,0 +1,76 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ROutlineRun {
+  int Exit = -1;
+  QString Out;
+  QString Err;
+};
+
+ROutlineRun RunOutline(const QString& path)
+{
+  QProcess process;
+  process.start(QStringLiteral(KMSE_TOOL), {QStringLiteral("outline"), path});
+  process.waitForFinished(60000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString WriteScript(const QTemporaryDir& dir, const QByteArray& content)
+{
+  const QString path = dir.filePath(QStringLiteral("script.lua"));
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(content);
+  return path;
+}
+
+} // namespace
+
+TEST(CmdOutline, LinesNamesParametersAndCompleteness)
+{
+  QTemporaryDir dir;
+  // CR LF, LF and lone CR line ends; a long comment spanning lines hides its definition
+  const QByteArray script = "-- \xcf\xf0\xe8\xe2\xe5\xf2\r\n"
+                            "function Start(a, b)\r\n"
+                            "  local f = function(x) end\n"
+                            "end\r"
+                            "--[[ function Hidden()\n"
+                            "]]\n"
+                            "function Hero.Say(...) end\n"
+                            "\n"
+                            "function";
+  const ROutlineRun run = RunOutline(WriteScript(dir, script));
+  EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+  EXPECT_EQ(run.Out, QStringLiteral("2\tStart(a,b)\tcomplete\n"
+                                    "3\tf(x)\tcomplete\n"
+                                    "7\tHero.Say(?\?\?)\tincomplete\n"
+                                    "9\t()\tincomplete\n"));
+}
+
+TEST(CmdOutline, LargeGeneratedScriptGivesEveryFunctionOnItsLine)
+{
+  QTemporaryDir dir;
+  QByteArray script;
+  for (int i = 0; i < 5000; ++i)
+    script += "function Lib.F" + QByteArray::number(i) + "(a, b)\n  return \"end\" -- a comment\nend\n";
+  const ROutlineRun run = RunOutline(WriteScript(dir, script));
+  ASSERT_EQ(run.Exit, 0);
+  const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 5000);
+  EXPECT_EQ(lines[4999], QStringLiteral("14998\tLib.F4999(a,b)\tcomplete"));
+}
+
+TEST(CmdOutline, NothingFoundAndUnreadableFile)
+{
+  QTemporaryDir dir;
+  EXPECT_EQ(RunOutline(WriteScript(dir, "x = 1 -- function f() end")).Exit, 1);
+  const ROutlineRun missing = RunOutline(dir.filePath(QStringLiteral("missing.lua")));
+  EXPECT_EQ(missing.Exit, 2);
+  EXPECT_TRUE(missing.Err.contains(QStringLiteral("missing.lua")));
+}

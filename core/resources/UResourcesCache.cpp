@@ -145,8 +145,12 @@ void TResourcesCache::StartBuild(const QString& gameFolder, TGameProfile profile
 void TResourcesCache::Rebuild()
 {
   WaitForBuild();
-  const QString folder = FGameFolder;
-  const TGameProfile profile = FProfile;
+  RebuildFrom(FGameFolder, FProfile);
+}
+
+void TResourcesCache::RebuildFrom(const QString& gameFolder, TGameProfile profile)
+{
+  const QString folder = WithSlash(gameFolder); // before Clear: it may be our own field
   Clear();
   FGameFolder = folder;
   FProfile = profile;

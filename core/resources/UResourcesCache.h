@@ -36,6 +36,8 @@ public:
   void StartBuild(const QString& gameFolder, TGameProfile profile);
   // Indexes the same folder again on the calling thread; file-system errors raise EKmseError.
   void Rebuild();
+  // Clears, then indexes the given folder on the calling thread, as Rebuild does.
+  void RebuildFrom(const QString& gameFolder, TGameProfile profile);
   void Clear();
   void WaitForBuild() const;
 

@@ -5,6 +5,8 @@
 class TMapManager;
 class TKRPFrame;
 class QsciScintilla;
+class QsciLexerLua;
+class QsciLexerXML;
 class QPushButton;
 class QLabel;
 
@@ -27,11 +29,16 @@ public:
   QPushButton* ChooseButton() const { return btnChoose; }
 
 private:
+  void Choose(const QString& path);
+  void ShowPreview(const QString& path, const QString& displayName);
+
   TKRPFrame* KRPFrame1 = nullptr;
   QLabel* lblPreview = nullptr;
   QsciScintilla* synedtPreview = nullptr;
   QPushButton* btnChoose = nullptr;
   QPushButton* btnCancel = nullptr;
+  QsciLexerLua* FLuaLexer = nullptr; // created by the first Setup
+  QsciLexerXML* FXmlLexer = nullptr;
   TMapManager* FMapManager = nullptr;
   QString FChosenPath;
 };

@@ -1,10 +1,12 @@
 #pragma once
+#include <QModelIndex>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class TMapManager;
 class TKRPTreeModel;
+class TKRPIncrementalSearch;
 class QTreeView;
 
 // (path, display name) of a tree node.
@@ -46,6 +48,8 @@ public:
 
   QTreeView* Tree() const { return vstKRPContent; }
   TKRPTreeModel* Model() const { return FModel; }
+  // The incremental search's typed text; empty while no search runs.
+  QString IncrementalSearchText() const;
 
   // Double click or Enter on a file node.
   TKRPFileEvent OnOpenFile;
@@ -57,8 +61,16 @@ signals:
   void IncrementalSearchChanged(const QString& text);
 
 private:
+  void Rebuild(int openFolders);
+  void SelectIndex(const QModelIndex& index);
+  QModelIndex SelectedIndex() const;
+  void OpenSelected();
+  void SearchFor(const QString& text);
+
   QTreeView* vstKRPContent = nullptr;
   TKRPTreeModel* FModel = nullptr;
+  TKRPIncrementalSearch* FSearch = nullptr;
+  bool FBuilt = false; // RefreshTree does nothing before the first build
   TMapManager* FMapManager = nullptr;
   QString FFilter;
   bool FShowOthers = false;

@@ -26,8 +26,14 @@ public:
   // become empty, so a translation with too many of them cannot read past the values.
   static QString Format(const QString& pattern, const QStringList& values);
 
-  QString SADD_WORD_TO_DICT_FMT(const QString& word) const { return Format(Text("SADD_WORD_TO_DICT_FMT"), {word}); }
-  QString SASK_REPLACE_TEXT_FMT(const QString& searchText, const QString& replaceText) const { return Format(Text("SASK_REPLACE_TEXT_FMT"), {searchText, replaceText}); }
+  QString SADD_WORD_TO_DICT_FMT(const QString& word) const
+  {
+    return Format(Text("SADD_WORD_TO_DICT_FMT"), {word});
+  }
+  QString SASK_REPLACE_TEXT_FMT(const QString& searchText, const QString& replaceText) const
+  {
+    return Format(Text("SASK_REPLACE_TEXT_FMT"), {searchText, replaceText});
+  }
   QString SAUTOCOMPLETE_TITLE() const { return Text("SAUTOCOMPLETE_TITLE"); }
   QString SBLANK_SEARCH_STRING_WARNING() const { return Text("SBLANK_SEARCH_STRING_WARNING"); }
   QString SCAN_CLOSE_ALL_FILES() const { return Text("SCAN_CLOSE_ALL_FILES"); }
@@ -40,7 +46,10 @@ public:
   QString SERROR_LUA_FILENAME() const { return Text("SERROR_LUA_FILENAME"); }
   QString SERROR_TXT_FILENAME() const { return Text("SERROR_TXT_FILENAME"); }
   QString SFILE_NOT_FOUND() const { return Text("SFILE_NOT_FOUND"); }
-  QString SFILE_NOT_FOUND_FMT(const QString& path) const { return Format(Text("SFILE_NOT_FOUND_FMT"), {path}); }
+  QString SFILE_NOT_FOUND_FMT(const QString& path) const
+  {
+    return Format(Text("SFILE_NOT_FOUND_FMT"), {path});
+  }
   QString SFILE_UNDO_CHANGES() const { return Text("SFILE_UNDO_CHANGES"); }
   QString SGOTO_TEXT() const { return Text("SGOTO_TEXT"); }
   QString SGOTO_TITLE() const { return Text("SGOTO_TITLE"); }
@@ -48,12 +57,27 @@ public:
   QString SKLDRA1_TITLE() const { return Text("SKLDRA1_TITLE"); }
   QString SKLDRA2_TITLE() const { return Text("SKLDRA2_TITLE"); }
   QString SKLDR_TITLE() const { return Text("SKLDR_TITLE"); }
-  QString SLUA_ERROR_FMT(const QString& message, uint line, const QString& dateTime) const { return Format(Text("SLUA_ERROR_FMT"), {message, QString::number(line), dateTime}); }
+  QString SLUA_ERROR_FMT(const QString& message, uint line, const QString& dateTime) const
+  {
+    return Format(Text("SLUA_ERROR_FMT"), {message, QString::number(line), dateTime});
+  }
   QString SLUA_HINT_FMT(const QString& dateTime) const { return Format(Text("SLUA_HINT_FMT"), {dateTime}); }
-  QString SLUA_LUA5_WARN_FMT(const QString& message, uint line, const QString& dateTime) const { return Format(Text("SLUA_LUA5_WARN_FMT"), {message, QString::number(line), dateTime}); }
-  QString SMOD_FILE_CLOSE_FMT(const QString& path) const { return Format(Text("SMOD_FILE_CLOSE_FMT"), {path}); }
-  QString SOPEN_FILE_ERROR_FMT(const QString& path) const { return Format(Text("SOPEN_FILE_ERROR_FMT"), {path}); }
-  QString SOPEN_ZIPFILE_ERROR_FMT(const QString& path) const { return Format(Text("SOPEN_ZIPFILE_ERROR_FMT"), {path}); }
+  QString SLUA_LUA5_WARN_FMT(const QString& message, uint line, const QString& dateTime) const
+  {
+    return Format(Text("SLUA_LUA5_WARN_FMT"), {message, QString::number(line), dateTime});
+  }
+  QString SMOD_FILE_CLOSE_FMT(const QString& path) const
+  {
+    return Format(Text("SMOD_FILE_CLOSE_FMT"), {path});
+  }
+  QString SOPEN_FILE_ERROR_FMT(const QString& path) const
+  {
+    return Format(Text("SOPEN_FILE_ERROR_FMT"), {path});
+  }
+  QString SOPEN_ZIPFILE_ERROR_FMT(const QString& path) const
+  {
+    return Format(Text("SOPEN_ZIPFILE_ERROR_FMT"), {path});
+  }
   QString SOPTIONS_COMMONS() const { return Text("SOPTIONS_COMMONS"); }
   QString SOPTIONS_EDITORS() const { return Text("SOPTIONS_EDITORS"); }
   QString SOPTIONS_LANG() const { return Text("SOPTIONS_LANG"); }
@@ -63,7 +87,10 @@ public:
   QString SPROMT_TXT_FILENAME() const { return Text("SPROMT_TXT_FILENAME"); }
   QString SSEARCH_IN_FILES_LINE() const { return Text("SSEARCH_IN_FILES_LINE"); }
   QString SSEARCH_TREE_HEADER() const { return Text("SSEARCH_TREE_HEADER"); }
-  QString SSTRING_NOT_FOUND_FMT(const QString& text) const { return Format(Text("SSTRING_NOT_FOUND_FMT"), {text}); }
+  QString SSTRING_NOT_FOUND_FMT(const QString& text) const
+  {
+    return Format(Text("SSTRING_NOT_FOUND_FMT"), {text});
+  }
   QString STREE_INCSEARCH() const { return Text("STREE_INCSEARCH"); }
   QString SUNKNOWN() const { return Text("SUNKNOWN"); }
   QString SVERSION() const { return Text("SVERSION"); }

@@ -2,6 +2,9 @@
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/ULanguageManager.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 namespace {
 
 struct RLocaleId {
@@ -81,6 +84,11 @@ int DetectSystemUILanguage()
 {
   const QStringList languages = QLocale::system().uiLanguages();
   return languages.isEmpty() ? 0 : LanguageIdOfLocale(QLocale(languages.first()));
+}
+
+QString DefaultLanguagesFolder()
+{
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Languages"));
 }
 
 void ChooseStartLanguage(TLanguageManager& manager, TAppIniOptions& options, const QString& languagesFolder,

@@ -1,6 +1,7 @@
 #pragma once
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 class TAppIniOptions;
 class TLanguageManager;
@@ -10,6 +11,9 @@ class TLanguageManager;
 int LanguageIdOfLocale(const QLocale& locale);
 // The identifier of the system's user-interface language, 0 when unknown.
 int DetectSystemUILanguage();
+
+// The Languages folder beside the program.
+QString DefaultLanguagesFolder();
 
 // Chooses the language at start: the default language is Russian (1049); the translation files
 // of languagesFolder are loaded; then the option LANG when it is set, else the system's

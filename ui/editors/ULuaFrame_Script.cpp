@@ -23,15 +23,10 @@ QString TLuaScriptText::Load(const QByteArray& content)
 }
 
 // Lines as an editor holds them: a final line end closes the last line, it does not open
-// an empty one.
+// an empty one (the map codec's line rule drops it, so every line gets its CR LF back here).
 static QString LinesWithCrLf(const QString& text)
 {
-  QString lines = NormalizeLineEnds(text);
-  if (lines.isEmpty())
-    return lines;
-  if (!lines.endsWith(u"\r\n"))
-    lines += u"\r\n";
-  return lines;
+  return text.isEmpty() ? text : NormalizeLineEnds(text) + QStringLiteral("\r\n");
 }
 
 // A lone surrogate has no form in any Unicode encoding: refuse it rather than write U+FFFD.

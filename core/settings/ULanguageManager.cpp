@@ -18,7 +18,7 @@ int TLanguageManager::ScanForLanguages(const QString& folder, const QString& mas
 {
   int added = 0;
   const QDir dir(folder);
-  for (const QString& name : dir.entryList({mask}, QDir::Files | QDir::Readable, QDir::Name)) {
+  for (const QString& name : dir.entryList({mask}, QDir::Files, QDir::Name)) {
     QString problem;
     std::optional<TLanguageFile> file = TLanguageFile::Load(dir.filePath(name), &problem);
     if (file && AddLanguage(std::move(*file), &problem))

@@ -1,0 +1,3 @@
+x = [[ unbalanced
+function f() end
+--[[ also

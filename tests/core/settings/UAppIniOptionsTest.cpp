@@ -166,9 +166,15 @@ TEST(AppIniOptions, AFileThatCannotBeReadIsNeverOverwritten)
   EXPECT_EQ(QFileInfo(fileName).size(), 5 * 1024 * 1024);
 }
 
-TEST(AppIniOptions, AFailedWriteKeepsTheOldFile)
+TEST(AppIniOptions, AFailedWriteIsReportedAndKeepsTheOldFile)
 {
   QTemporaryDir dir;
+  WriteAll(dir.filePath("plain"), "a file, not a folder");
+  TAppIniOptions nowhere(dir.filePath("plain/kmse.ini"));
+  QString error;
+  EXPECT_FALSE(nowhere.Save(&error));
+  EXPECT_TRUE(error.contains("plain/kmse.ini")) << error.toStdString();
+
   const QString folder = dir.filePath("conf");
   QDir().mkpath(folder);
   const QString fileName = folder + "/kmse.ini";
@@ -177,13 +183,11 @@ TEST(AppIniOptions, AFailedWriteKeepsTheOldFile)
   options.Lang = 1049;
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
   const bool writable = QFileInfo(folder).isWritable(); // true when the tests run as root
-  QString error;
   const bool saved = options.Save(&error);
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   if (writable)
-    GTEST_SKIP() << "the folder cannot be made read-only here";
+    GTEST_SKIP() << "a read-only folder cannot be made here";
   EXPECT_FALSE(saved);
-  EXPECT_TRUE(error.contains(fileName)) << error.toStdString();
   EXPECT_EQ(ReadAll(fileName), QByteArray("[COMMON]\nLANG=1033\n"));
 }
 

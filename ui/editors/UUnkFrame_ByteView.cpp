@@ -55,7 +55,7 @@ uint TByteView::Unit(qint64 offset) const
   if (FMode != vmUnicode)
     return p[0];
   if (offset + 1 >= FData.size())
-    return 0xFFFD; // odd last byte
+    return '.'; // odd last byte
   return BigEndian() ? uint(p[0]) << 8 | p[1] : uint(p[1]) << 8 | p[0];
 }
 

@@ -41,9 +41,10 @@ QString XmlSourceText(const QByteArray& bytes, const TXmlDocument& document)
   switch (xmlDetectCharEncoding(head, int(std::min<qsizetype>(bytes.size(), 4)))) {
   case XML_CHAR_ENCODING_UTF16LE: return Decode(bytes, QStringConverter::Utf16LE);
   case XML_CHAR_ENCODING_UTF16BE: return Decode(bytes, QStringConverter::Utf16BE);
-  case XML_CHAR_ENCODING_UTF8: return Decode(bytes, QStringConverter::Utf8);
-  default: break;
+  default: break; // "<?xml" also reads as UTF-8 here: the declaration decides below
   }
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    return Decode(bytes, QStringConverter::Utf8);
   const char* declared = reinterpret_cast<const char*>(document.Doc()->encoding);
   if (!declared || qstricmp(declared, "UTF-8") == 0)
     return Decode(bytes, QStringConverter::Utf8);

@@ -49,6 +49,10 @@ TEST(MapXDB, FollowsTheDescriptorsToTheScript)
   };
   const QByteArray nested = "<Script>" + QByteArray(5000, 'x').replace("x", "<a>") +
                             QByteArray(5000, 'x').replace("x", "</a>") + "<FileName href='deep.lua'/></Script>";
+  QByteArray bomb = "<!DOCTYPE Script [<!ENTITY e0 \"xxxxxxxxxxxxxxxx\">";
+  for (int i = 1; i < 12; ++i)
+    bomb += QStringLiteral("<!ENTITY e%1 \"&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;&e%2;\">").arg(i).arg(i - 1).toUtf8();
+  bomb += "]><Script><FileName href=\"&e11;.lua\"/></Script>";
   const RCase cases[] = {
       {"relative reference with a fragment",
        {{Folder + "map.xdb", MapXdb("MapScript.xdb#xpointer(/Script)")},
@@ -79,6 +83,14 @@ TEST(MapXDB, FollowsTheDescriptorsToTheScript)
        ""},
       {"script descriptor nested too deeply",
        {{Folder + "map.xdb", MapXdb("MapScript.xdb")}, {Folder + "MapScript.xdb", nested}},
+       ""},
+      {"script descriptor in its own declared encoding",
+       {{Folder + "map.xdb", MapXdb("MapScript.xdb")},
+        {Folder + "MapScript.xdb", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                                   "<Script>\r\n  <FileName href=\"\xD1\xEA\xF0\xE8\xEF\xF2.lua\"/>\r\n</Script>"}},
+       Folder + QStringLiteral("Скрипт.lua")},
+      {"script descriptor is an entity bomb",
+       {{Folder + "map.xdb", MapXdb("MapScript.xdb")}, {Folder + "MapScript.xdb", bomb}},
        ""},
       {"script descriptor without FileName",
        {{Folder + "map.xdb", MapXdb("MapScript.xdb")}, {Folder + "MapScript.xdb", "<Script/>"}},

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QStandardPaths>
 
 namespace {
 TCommonDM* Instance = nullptr;
@@ -17,9 +18,17 @@ QIcon ThemeIcon(std::initializer_list<const char*> names)
 
 TCommonDM::TCommonDM(QObject* owner) : QObject(owner)
 {
-  // Without a desktop session the platform names no theme (or only the bare fallback).
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+  // Without a desktop session the platform names no theme (or only the bare fallback), and
+  // some platforms (offscreen) do not even look in the system's icon folders.
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+      if (!paths.contains(dir))
+        paths.append(dir);
+    QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName(QStringLiteral("breeze"));
+  }
   if (!Instance)
     Instance = this;
 }

@@ -130,7 +130,7 @@ void TKRPFrame::RefreshTree()
   const QString bottomPath = bottom.data(TKRPTreeModel::rlPath).toString();
   QStringList expanded;
   for (QModelIndex i = FModel->index(0, 0); i.isValid(); i = FModel->NextInTreeOrder(i))
-    if (vstKRPContent->isExpanded(i))
+    if (FModel->hasChildren(i) && vstKRPContent->isExpanded(i))
       expanded.append(i.data(TKRPTreeModel::rlPath).toString());
 
   Rebuild(0);

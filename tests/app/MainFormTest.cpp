@@ -1,0 +1,456 @@
+#include "app/UInputQuery.h"
+#include "app/UMainForm.h"
+#include "app/UPlainTextFrame.h"
+#include "core/map/UMapManager.h"
+#include "core/map/UMapXDB.h"
+#include "core/settings/UAppIniOptions.h"
+#include "core/settings/UDKConsts.h"
+#include "core/settings/ULanguageManager.h"
+#include "ui/UMessages.h"
+#include "ui/browser/UKRPFrame.h"
+#include "ui/editors/ULuaFrame.h"
+#include "ui/editors/UUnkFrame.h"
+#include "ui/editors/UXMLFrame.h"
+#include "support/UZipFixture.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+const QString MapDir = QStringLiteral("Maps/SingleMissions/M/");
+
+struct RMessage {
+  TMessageKind Kind;
+  QString Text;
+};
+
+// A window over a small package of our own; message boxes and input boxes are answered from
+// queues and recorded.
+class MainFormTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    AppIniOptions() = TAppIniOptions();
+    FOldMessages = SetMessageHandler([this](TMessageKind kind, const QString& text) {
+      Messages.append({kind, text});
+      return Answers.isEmpty() ? true : Answers.takeFirst();
+    });
+    FOldInput = SetInputQueryHandler([this](const QString& caption, const QString&, QString& value) {
+      Prompts.append({caption, value});
+      if (Inputs.isEmpty())
+        return false;
+      value = Inputs.takeFirst();
+      return true;
+    });
+    Package = Dir.filePath(QStringLiteral("m.krp"));
+    WritePackage(Package, {
+        {MapDir + QStringLiteral("map.xdb"), "<AdvMapDesc><MapScript href=\"MapScript.xdb#xpointer(/Script)\"/></AdvMapDesc>"},
+        {MapDir + QStringLiteral("MapScript.xdb"), "<Script><FileName href=\"MapScript.lua\"/></Script>"},
+        {MapDir + QStringLiteral("MapScript.lua"), "x = 1\r\ny = 2\r\nz = 3\r\n"},
+        {MapDir + QStringLiteral("notes.txt"), "hello"},
+        {MapDir + QStringLiteral("look.xml"), "<a/>"},
+        {MapDir + QStringLiteral("tex.dds"), "DDS "},
+        {MapDir + QStringLiteral("Scripts/"), {}},
+        {MapDir + QStringLiteral("Scripts/a.lua"), "a = 1"},
+    });
+    Form = std::make_unique<TMainForm>();
+  }
+
+  void TearDown() override
+  {
+    Form.reset();
+    SetMessageHandler(FOldMessages);
+    SetInputQueryHandler(FOldInput);
+  }
+
+  QStringList TabTexts() const
+  {
+    QStringList texts;
+    for (int i = 0; i < Form->PageControl()->count(); ++i)
+      texts.append(Form->PageControl()->tabText(i));
+    return texts;
+  }
+  QWidget* FrameAt(int index) const { return Form->GetPage(index).Editor->GetFrame(); }
+  bool TreeShows(const QString& name) const
+  {
+    const QAbstractItemModel* model = Form->KRPFrame()->Tree()->model();
+    return !model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
+                         Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+  }
+  QsciScintilla* LuaEditor(int index) const { return qobject_cast<TLuaFrame*>(FrameAt(index))->GetTextEditor(); }
+  void CloseWindow(bool* accepted)
+  {
+    QCloseEvent event;
+    QCoreApplication::sendEvent(Form.get(), &event);
+    *accepted = event.isAccepted();
+  }
+
+  QTemporaryDir Dir;
+  QString Package;
+  std::unique_ptr<TMainForm> Form;
+  QList<RMessage> Messages;
+  QList<bool> Answers;
+  QList<std::pair<QString, QString>> Prompts; // caption, value offered
+  QStringList Inputs;
+
+private:
+  TMessageHandler FOldMessages;
+  TInputQueryHandler FOldInput;
+};
+} // namespace
+
+TEST_F(MainFormTest, OpeningAMapShowsTreeDescriptorAndScript)
+{
+  EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL());
+  EXPECT_TRUE(Form->Action(QStringLiteral("acOpenKRP"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("acCloseKRP"))->isEnabled());
+
+  ASSERT_TRUE(Form->OpenMap(Package));
+  EXPECT_TRUE(Messages.isEmpty()) << Messages.value(0).Text.toStdString();
+  EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL() + u' ' + Package);
+  EXPECT_EQ(TabTexts(), (QStringList{QStringLiteral("map.xdb"), QStringLiteral("MapScript.lua")}));
+  EXPECT_TRUE(qobject_cast<TXMLFrame*>(FrameAt(0)));
+  EXPECT_TRUE(qobject_cast<TLuaFrame*>(FrameAt(1)));
+  EXPECT_EQ(FrameAt(0)->objectName(), QStringLiteral("TXMLFrame_0"));
+  EXPECT_EQ(FrameAt(1)->objectName(), QStringLiteral("TLuaFrame_1"));
+  EXPECT_EQ(Form->PageControl()->currentIndex(), 0);
+  EXPECT_TRUE(TreeShows(QStringLiteral("Maps/SingleMissions/M")));
+  EXPECT_FALSE(Form->Action(QStringLiteral("acOpenKRP"))->isEnabled());
+  EXPECT_TRUE(Form->Action(QStringLiteral("acCloseKRP"))->isEnabled());
+  EXPECT_EQ(AppIniOptions().MRUFiles.GetFile(0), Package);
+  const QStringList items = [&] {
+    QStringList texts;
+    for (QAction* a : Form->FilesMenu()->actions())
+      texts.append(a->text());
+    return texts;
+  }();
+  EXPECT_TRUE(items.contains(Package));
+}
+
+TEST_F(MainFormTest, StartupPagesFollowTheOptions)
+{
+  AppIniOptions().OpenMapXDB = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  EXPECT_EQ(TabTexts(), QStringList{QStringLiteral("MapScript.lua")});
+  Form->CloseMap();
+  AppIniOptions().OpenMapScriptLUA = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  EXPECT_TRUE(TabTexts().isEmpty());
+}
+
+TEST_F(MainFormTest, UnreadablePackageLeavesNoMapOpen)
+{
+  const QString missing = Dir.filePath(QStringLiteral("none.krp"));
+  EXPECT_FALSE(Form->OpenMap(missing));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Kind, TMessageKind::Error);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_NOT_FOUND());
+
+  const QString garbage = Dir.filePath(QStringLiteral("garbage.krp"));
+  WriteAll(garbage, QByteArray("this is not a zip file at all"));
+  Messages.clear();
+  EXPECT_FALSE(Form->OpenMap(garbage));
+  EXPECT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Form->MapManager(), nullptr);
+  EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL());
+  Form->UpdateActions();
+  EXPECT_TRUE(Form->Action(QStringLiteral("acOpenKRP"))->isEnabled());
+  EXPECT_TRUE(AppIniOptions().MRUFiles.Files().isEmpty());
+}
+
+TEST_F(MainFormTest, LaterFailuresKeepTheMapUsable)
+{
+  const QString broken = Dir.filePath(QStringLiteral("broken.krp"));
+  WritePackage(broken, {{MapDir + QStringLiteral("map.xdb"), "<AdvMapDesc><unclosed>"},
+                        {MapDir + QStringLiteral("a.lua"), "a = 1"}});
+  ASSERT_TRUE(Form->OpenMap(broken));
+  EXPECT_FALSE(Messages.isEmpty()) << "the parse error is reported";
+  EXPECT_NE(Form->MapManager(), nullptr);
+  EXPECT_EQ(Form->MapXDB(), nullptr);
+  Form->OpenPage(MapDir + QStringLiteral("a.lua"), QStringLiteral("a.lua"));
+  EXPECT_EQ(TabTexts(), QStringList{QStringLiteral("a.lua")});
+
+  Form->CloseMap();
+  const QString bare = Dir.filePath(QStringLiteral("bare.krp"));
+  WritePackage(bare, {{QStringLiteral("readme.txt"), "x"}});
+  Messages.clear();
+  ASSERT_TRUE(Form->OpenMap(bare));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SOPEN_FILE_ERROR_FMT(QStringLiteral("map.xdb")));
+}
+
+TEST_F(MainFormTest, PagesOpenByExtensionAndAreFoundExactly)
+{
+  AppIniOptions().OpenMapXDB = AppIniOptions().OpenMapScriptLUA = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  Form->OpenPage(MapDir + QStringLiteral("notes.txt"), QStringLiteral("notes.txt"));
+  Form->OpenPage(MapDir + QStringLiteral("look.xml"), QStringLiteral("look.xml"));
+  Form->OpenPage(MapDir + QStringLiteral("MapScript.xdb"), QStringLiteral("MAPSCRIPT.XDB"));
+  ASSERT_EQ(Form->GetPageCount(), 3);
+  EXPECT_TRUE(qobject_cast<TPlainTextFrame*>(FrameAt(0)));
+  EXPECT_TRUE(qobject_cast<TUnkFrame*>(FrameAt(1)));
+  EXPECT_TRUE(qobject_cast<TXMLFrame*>(FrameAt(2)));
+  EXPECT_EQ(Form->GetActivePageIndex(), 2);
+
+  Form->OpenPage(MapDir + QStringLiteral("notes.txt"), QStringLiteral("notes.txt"));
+  EXPECT_EQ(Form->GetPageCount(), 3);
+  EXPECT_EQ(Form->GetActivePageIndex(), 0);
+  EXPECT_EQ(AppController().IndexOfPage(MapDir + QStringLiteral("NOTES.txt")), -1);
+
+  Form->OpenPage(MapDir + QStringLiteral("gone.lua"), QStringLiteral("gone.lua"));
+  EXPECT_EQ(Form->GetPageCount(), 3);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_NOT_FOUND_FMT(MapDir + QStringLiteral("gone.lua")));
+
+  // The plain text page allows reading only: copy and go to line, no paste or save.
+  Form->OpenPage(MapDir + QStringLiteral("notes.txt"), QStringLiteral("notes.txt"));
+  Form->UpdateActions();
+  EXPECT_EQ(AppController().GetCurrentEditorCaps(), capText);
+  EXPECT_TRUE(Form->Action(QStringLiteral("acCopy"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("acPaste"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("acSavePageEditorContent"))->isEnabled());
+}
+
+TEST_F(MainFormTest, ClosingAskedOnlyForModifiedPages)
+{
+  ASSERT_TRUE(Form->OpenMap(Package));
+  Form->OpenPage(MapDir + QStringLiteral("Scripts/a.lua"), QStringLiteral("a.lua"));
+  ASSERT_EQ(Form->GetPageCount(), 3);
+  LuaEditor(1)->insert(QStringLiteral("-- changed\n"));
+  EXPECT_EQ(Form->PageControl()->tabText(1), QStringLiteral("*MapScript.lua"));
+  LuaEditor(2)->insert(QStringLiteral("b = 2\n"));
+
+  // Close the others from the XML page: No for MapScript.lua keeps it with its changes.
+  Form->PageControl()->setCurrentIndex(0);
+  Answers = {true, false}; // a.lua (last first) yes, MapScript.lua no
+  Form->CloseOtherPages();
+  ASSERT_EQ(Form->GetPageCount(), 2);
+  EXPECT_EQ(Messages.size(), 2);
+  EXPECT_EQ(Form->GetPage(0).Editor->GetCaption(), QStringLiteral("map.xdb"));
+  EXPECT_EQ(Form->GetActivePageIndex(), 0);
+  EXPECT_TRUE(Form->GetPage(1).Editor->IsModified());
+
+  // Leaving the program asks once; No keeps it running.
+  Messages.clear();
+  Answers = {false};
+  bool accepted = true;
+  CloseWindow(&accepted);
+  EXPECT_FALSE(accepted);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SCAN_CLOSE_ALL_FILES());
+
+  // Closing the map: No keeps everything, Yes drops every page without asking each.
+  Messages.clear();
+  Answers = {false};
+  Form->CloseMap();
+  EXPECT_EQ(Form->GetPageCount(), 2);
+  EXPECT_NE(Form->MapManager(), nullptr);
+  Answers = {true};
+  Form->CloseMap();
+  EXPECT_EQ(Messages.size(), 2);
+  EXPECT_EQ(Messages[1].Text, DKConsts().SCAN_CLOSE_MAP());
+  EXPECT_EQ(Form->GetPageCount(), 0);
+  EXPECT_EQ(Form->MapManager(), nullptr);
+  EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL());
+  EXPECT_FALSE(TreeShows(QStringLiteral("Maps/SingleMissions/M")));
+  CloseWindow(&accepted);
+  EXPECT_TRUE(accepted);
+}
+
+TEST_F(MainFormTest, ClosePageCommandAsksForTheModifiedPage)
+{
+  AppIniOptions().OpenMapXDB = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  LuaEditor(0)->insert(QStringLiteral("w = 0\n"));
+  Answers = {false};
+  Form->ClosePageCommand();
+  EXPECT_EQ(Form->GetPageCount(), 1);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SMOD_FILE_CLOSE_FMT(QStringLiteral("MapScript.lua")));
+  Form->ClosePageCommand();
+  EXPECT_EQ(Form->GetPageCount(), 0);
+}
+
+TEST_F(MainFormTest, SaveWritesIntoThePackageAndRefusesAVanishedEntry)
+{
+  AppIniOptions().OpenMapXDB = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  LuaEditor(0)->setText(QStringLiteral("x = 10\n"));
+  Form->UpdateActions();
+  EXPECT_TRUE(Form->Action(QStringLiteral("acSavePageEditorContent"))->isEnabled());
+  Form->SavePage();
+  EXPECT_FALSE(Form->GetPage(0).Editor->IsModified());
+  EXPECT_EQ(Form->PageControl()->tabText(0), QStringLiteral("MapScript.lua"));
+  TMapManager reread;
+  reread.Open(Package);
+  EXPECT_TRUE(reread.LoadText(MapDir + QStringLiteral("MapScript.lua")).startsWith(QStringLiteral("x = 10")));
+
+  // The entry disappears behind the page's back: the save says so and the text stays.
+  LuaEditor(0)->setText(QStringLiteral("x = 11\n"));
+  Form->MapManager()->Delete(MapDir + QStringLiteral("MapScript.lua"));
+  Messages.clear();
+  Form->SavePage();
+  EXPECT_FALSE(Messages.isEmpty());
+  EXPECT_TRUE(Form->GetPage(0).Editor->IsModified());
+  EXPECT_EQ(LuaEditor(0)->text(), QStringLiteral("x = 11\n"));
+}
+
+TEST_F(MainFormTest, CreatingFoldersAndFilesLoopsOnBadNames)
+{
+  AppIniOptions().OpenMapXDB = AppIniOptions().OpenMapScriptLUA = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+
+  Inputs = {QStringLiteral("New_Folder")};
+  Form->CreateEntry(nekFolder);
+  EXPECT_TRUE(Messages.isEmpty());
+  EXPECT_TRUE(Form->MapManager()->Exists(MapDir + QStringLiteral("New_Folder/")));
+  EXPECT_EQ(Prompts.value(0).second, QStringLiteral("New_Folder"));
+
+  // The same folder again: error, asked again with the typed name; cancel creates nothing.
+  Prompts.clear();
+  Form->KRPFrame()->Tree()->selectionModel()->clear(); // nothing selected: the map folder
+  Inputs = {QStringLiteral("New_Folder")};
+  Form->CreateEntry(nekFolder);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SERROR_DIR_FILENAME());
+  ASSERT_EQ(Prompts.size(), 2);
+  EXPECT_EQ(Prompts[1].second, QStringLiteral("New_Folder"));
+
+  // A Lua file next to a selected file of a subfolder goes into that subfolder and opens.
+  Messages.clear();
+  Form->KRPFrame()->SelectPath(MapDir + QStringLiteral("Scripts/a.lua"));
+  Inputs = {QStringLiteral("script.txt"), QStringLiteral("Script.LUA")};
+  Form->CreateEntry(nekLuaFile);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SERROR_LUA_FILENAME());
+  const QString created = MapDir + QStringLiteral("Scripts/Script.LUA");
+  EXPECT_TRUE(Form->MapManager()->Exists(created));
+  ASSERT_EQ(Form->GetPageCount(), 1);
+  EXPECT_EQ(Form->GetPage(0).Editor->GetFileName(), created);
+  EXPECT_TRUE(qobject_cast<TLuaFrame*>(FrameAt(0)));
+  EXPECT_EQ(Form->KRPFrame()->SelectedPath(true), created);
+}
+
+TEST_F(MainFormTest, DeletingAnOpenFileClosesItsPageWithoutAsking)
+{
+  AppIniOptions().OpenMapXDB = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  LuaEditor(0)->insert(QStringLiteral("dirty\n"));
+  const QString path = MapDir + QStringLiteral("MapScript.lua");
+  Form->KRPFrame()->SelectPath(path);
+  Form->UpdateActions();
+  EXPECT_TRUE(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->isEnabled());
+  Answers = {true};
+  Form->DeleteSelected();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SCONF_DEL_FILE_FMT(path));
+  EXPECT_EQ(Form->GetPageCount(), 0);
+  EXPECT_FALSE(Form->MapManager()->Exists(path));
+  EXPECT_FALSE(TreeShows(QStringLiteral("MapScript.lua")));
+
+  // A folder with children cannot be deleted.
+  Form->KRPFrame()->SelectPath(MapDir + QStringLiteral("Scripts/"));
+  Form->UpdateActions();
+  EXPECT_FALSE(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->isEnabled());
+}
+
+TEST_F(MainFormTest, FilterMenuHidesAndShowsKinds)
+{
+  ASSERT_TRUE(Form->OpenMap(Package));
+  EXPECT_TRUE(TreeShows(QStringLiteral("tex.dds")));
+  QAction* dds = nullptr;
+  QAction* others = nullptr;
+  for (QAction* a : Form->FilterMenu()->actions()) {
+    if (a->text() == u"  *.dds")
+      dds = a;
+    if (a->objectName() == u"miOtherFiles")
+      others = a;
+  }
+  ASSERT_TRUE(dds && others);
+  dds->trigger();
+  EXPECT_FALSE(TreeShows(QStringLiteral("tex.dds")));
+  EXPECT_TRUE(TreeShows(QStringLiteral("look.xml")));
+  others->trigger();
+  EXPECT_FALSE(TreeShows(QStringLiteral("look.xml")));
+  EXPECT_TRUE(TreeShows(QStringLiteral("a.lua")));
+  bool showOthers = true;
+  EXPECT_EQ(Form->GetFilesFilter(&showOthers), QStringLiteral("|*.xdb|*.txt|*.lua|*.bin"));
+  EXPECT_FALSE(showOthers);
+}
+
+TEST_F(MainFormTest, PageSwitchingAndGoToLine)
+{
+  ASSERT_TRUE(Form->OpenMap(Package));
+  Form->OpenPage(MapDir + QStringLiteral("notes.txt"), QStringLiteral("notes.txt"));
+  ASSERT_EQ(Form->PageControl()->count(), 3);
+  Form->NextPage();
+  EXPECT_EQ(Form->PageControl()->currentIndex(), 0);
+  Form->PrevPage();
+  EXPECT_EQ(Form->PageControl()->currentIndex(), 2);
+
+  Form->PageControl()->setCurrentIndex(1);
+  QsciScintilla* editor = LuaEditor(1);
+  for (const char* bad : {"0", "-5", "abc"}) {
+    editor->setCursorPosition(1, 0);
+    Inputs = {QString::fromLatin1(bad)};
+    Form->GoToLine();
+    int line, index;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1) << bad;
+  }
+  Inputs = {QStringLiteral("3")};
+  Form->GoToLine();
+  int line, index;
+  editor->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(Prompts.last().first, DKConsts().SGOTO_TITLE());
+
+  // Bookmarks: set on line 3, move away, jump back; toggling again removes it.
+  Form->ToggleBookmark(4);
+  editor->setCursorPosition(0, 0);
+  Form->GotoBookmark(4);
+  editor->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 2);
+  Form->ToggleBookmark(4);
+  editor->setCursorPosition(0, 0);
+  Form->GotoBookmark(4);
+  editor->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 0);
+
+  // The window menu lists the pages in tab order above its fixed items, also when reopened.
+  for (int round = 0; round < 2; ++round) {
+    emit Form->WindowsMenu()->aboutToShow();
+    const QList<QAction*> items = Form->WindowsMenu()->actions();
+    ASSERT_EQ(items.size(), 9);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("map.xdb"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("notes.txt"));
+    items[2]->trigger();
+    EXPECT_EQ(Form->PageControl()->currentIndex(), 2);
+  }
+}
+
+TEST_F(MainFormTest, LanguageSwitchRetranslatesTheOpenWindow)
+{
+  QString error;
+  std::optional<TLanguageFile> english =
+      TLanguageFile::Load(QStringLiteral(KMSE_SOURCE_DIR "/resources/Languages/English.lng"), &error);
+  ASSERT_TRUE(english) << error.toStdString();
+  LanguageManager().AddLanguage(*english);
+  ASSERT_TRUE(Form->OpenMap(Package));
+  LanguageManager().SetCurrentLanguage(TLanguageManager::English);
+  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("Close map"));
+  EXPECT_EQ(Form->FilesMenu()->title(), QStringLiteral("File"));
+  EXPECT_EQ(Form->HeaderText(), QStringLiteral("Map file: ") + Package);
+  LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
+  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("Закрыть карту"));
+  EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL() + u' ' + Package);
+}

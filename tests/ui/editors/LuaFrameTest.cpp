@@ -1,0 +1,333 @@
+// The Lua page driven as a user drives it: typing, saving into the package, reverting,
+// commenting, double clicks and the text-file preview.
+#include "core/base/ULegacyCodec.h"
+#include "core/libs/UExtLuaLibs.h"
+#include "core/map/UMapManager.h"
+#include "ui/UAppController.h"
+#include "ui/UMessages.h"
+#include "ui/editors/ULuaFrame.h"
+#include "ui/editors/ULuaFrame_Balloon.h"
+#include "support/UZipFixture.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QDir>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const QString ScriptPath = QStringLiteral("Maps/SingleMissions/T/script.lua");
+const QString TextPath = QStringLiteral("Maps/SingleMissions/T/Texts/hello.txt");
+const QString Script = QStringLiteral("-- Карта\r\nfunction Start(a, b)\r\n  print(\"Texts/hello.txt\")\r\nend\r\n");
+
+// Press, double click, release: the sequence a real double click delivers to the item views.
+void DoubleClick(QWidget* widget, const QPoint& pos)
+{
+  QTest::mousePress(widget, Qt::LeftButton, {}, pos);
+  QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(pos), widget->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+class TFakeHost : public IPageHost {
+public:
+  int GetPageCount() const override { return 0; }
+  TEditorPage GetPage(int) const override { return {}; }
+  int GetActivePageIndex() const override { return -1; }
+  void OpenPage(const QString& mapPath, const QString&) override { Opened << mapPath; }
+  QStringList Opened;
+};
+
+class LuaFrameTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    Package = Dir.filePath("t.krp");
+    WritePackage(Package, {{"Maps/SingleMissions/T/map.xdb", "<AdvMapDesc/>"},
+                           {ScriptPath, EncodeLegacyOrThrow(Script)},
+                           {TextPath, "Hello\r\nworld"}});
+    QDir(Dir.path()).mkdir("Libs");
+    Libs.SetFolder(Dir.filePath("Libs") + "/");
+    Map.Open(Package);
+    Frame.LoadScript(&Map, ScriptPath, &Libs, *Map.OpenStream(ScriptPath));
+    Frame.SetOnModifiedChanged([this](QObject*) { ++Notified; });
+    Frame.resize(900, 600);
+    Frame.show();
+    Previous = SetMessageHandler([this](TMessageKind, const QString& text) {
+      Asked << text;
+      return Answer;
+    });
+  }
+  void TearDown() override { SetMessageHandler(Previous); }
+
+  QsciScintilla* Editor() { return Frame.GetTextEditor(); }
+  QString Text() { return Editor()->text(); }
+  // Key presses carrying the characters (QTest's key names know ASCII only).
+  void Type(const QString& keys)
+  {
+    for (QChar c : keys)
+      QTest::sendKeyEvent(QTest::Click, Editor(), c == u'\r' ? Qt::Key_Return : Qt::Key_unknown, c, {});
+  }
+  void TypeAtEnd(const QString& keys)
+  {
+    Editor()->setCursorPosition(Editor()->lines() - 1, 0);
+    Type(keys);
+  }
+  QByteArray StoredScript()
+  {
+    TMapManager reread;
+    reread.Open(Package);
+    return reread.OpenStream(ScriptPath).value_or(QByteArray());
+  }
+  int MessageKind() { return Frame.Messages().isEmpty() ? -1 : Frame.Messages().first().Kind; }
+  QPoint PointOf(const QString& needle)
+  {
+    const int pos = Editor()->text().toUtf8().indexOf(needle.toUtf8()) + 1;
+    return {int(Editor()->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, long(pos))),
+            int(Editor()->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, long(pos))) + 3};
+  }
+
+  QTemporaryDir Dir;
+  QString Package;
+  TExtLuaLibs Libs;
+  TMapManager Map;
+  TLuaFrame Frame;
+  int Notified = 0;
+  bool Answer = true;
+  QStringList Asked;
+  TMessageHandler Previous;
+};
+} // namespace
+
+TEST_F(LuaFrameTest, LoadedPageIsCheckedAndNotModified)
+{
+  EXPECT_EQ(Frame.GetCaption(), "script.lua");
+  EXPECT_EQ(Frame.GetImageIndex(), 2);
+  EXPECT_EQ(Frame.GetEditorCaps(), 7);
+  EXPECT_FALSE(Frame.IsModified());
+  EXPECT_EQ(Text(), Script.chopped(2)); // the codec drops the final line end
+  ASSERT_EQ(Frame.Messages().size(), 1);
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkSuccess);
+  ASSERT_EQ(Frame.OutlineView()->model()->rowCount(), 1);
+  EXPECT_EQ(Frame.OutlineView()->model()->index(0, 0).data().toString(), "Start(a,b)");
+  EXPECT_FALSE(Editor()->isUndoAvailable());
+}
+
+TEST_F(LuaFrameTest, TypingChecksRescansAndMarksTheGutter)
+{
+  Editor()->setCursorPosition(Editor()->lines() - 1, 3);
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  Type("function Go(x");
+  EXPECT_TRUE(Frame.IsModified());
+  EXPECT_GT(Notified, 0);
+  ASSERT_EQ(Frame.Messages().size(), 1);
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+  const int line = Frame.Messages().first().Line;
+  EXPECT_EQ(Frame.GetLineMessageKind(line), TLuaMessagesModel::mkLua4Error);
+  EXPECT_NE(Editor()->markersAtLine(line - 1) & 1, 0u) << "no error glyph on line " << line;
+  EXPECT_EQ(Frame.OutlineView()->model()->rowCount(), 2);
+
+  Type(") end");
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkSuccess);
+  EXPECT_EQ(Editor()->markerFindNext(0, 0b11), -1) << "a glyph survived the successful check";
+  EXPECT_EQ(Frame.OutlineView()->model()->index(1, 0).data().toString(), "Go(x)");
+
+  // Typing and deleting again: the comparison is with the saved text, not a dirty flag.
+  for (int i = 0; i < int(QString("function Go(x) end").size()) + 1; ++i)
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+  EXPECT_FALSE(Frame.IsModified());
+}
+
+TEST_F(LuaFrameTest, SaveWritesIntoThePackageInTheLegacyCodePage)
+{
+  TypeAtEnd(QStringLiteral("x = \"Дом\""));
+  const int before = Notified;
+  ASSERT_TRUE(Frame.Save());
+  EXPECT_FALSE(Frame.IsModified());
+  EXPECT_GT(Notified, before);
+  EXPECT_EQ(StoredScript(), EncodeLegacyOrThrow(Text() + "\r\n"));
+  EXPECT_TRUE(Asked.isEmpty());
+
+  // A new page on the saved entry reads back the same text.
+  TMapManager reread;
+  reread.Open(Package);
+  TLuaFrame again;
+  again.LoadScript(&reread, ScriptPath, &Libs, *reread.OpenStream(ScriptPath));
+  EXPECT_EQ(again.GetTextEditor()->text(), Text());
+}
+
+TEST_F(LuaFrameTest, SaveRefusesACharacterTheCodePageLacks)
+{
+  const QByteArray stored = StoredScript();
+  TypeAtEnd(QStringLiteral("s = \"漢\""));
+  const QString typed = Text();
+  EXPECT_FALSE(Frame.Save());
+  ASSERT_EQ(Asked.size(), 1);
+  EXPECT_TRUE(Asked[0].contains(QStringLiteral("漢"))) << Asked[0].toStdString();
+  EXPECT_TRUE(Frame.IsModified());
+  EXPECT_EQ(Text(), typed);
+  EXPECT_EQ(StoredScript(), stored);
+}
+
+TEST_F(LuaFrameTest, RevertAsksAndGoesBackToTheLastSavedText)
+{
+  const QString loaded = Text();
+  TypeAtEnd("a = 1");
+  Answer = false;
+  Frame.Revert();
+  EXPECT_EQ(Asked.size(), 1);
+  EXPECT_TRUE(Frame.IsModified());
+
+  Answer = true;
+  Frame.acScriptReload->trigger();
+  EXPECT_EQ(Text(), loaded);
+  EXPECT_FALSE(Frame.IsModified());
+
+  TypeAtEnd("b = 2\r");
+  ASSERT_TRUE(Frame.Save());
+  const QString saved = Text();
+  TypeAtEnd("c = = 3");
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+  Frame.Revert();
+  EXPECT_EQ(Text(), saved);
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkSuccess);
+}
+
+TEST_F(LuaFrameTest, CommentAndUncommentAreOneUndoStepEach)
+{
+  struct RCase {
+    const char* Name;
+    bool Comment;
+    QString Text;
+    int FromLine, FromIndex, ToLine, ToIndex; // selection; equal ends = caret only
+    QString Result;
+    int SelStart, SelEnd; // expected selection (byte offsets) afterwards; -1: caret only
+  } cases[] = {
+      {"selection over two lines", true, "a\r\nb\r\nc", 0, 0, 1, 1, "--a\r\n--b\r\nc", 0, 8},
+      {"selection ending in column 1", true, "a\r\nb\r\nc", 0, 0, 2, 0, "--a\r\n--b\r\nc", 0, 10},
+      {"caret inside a line", true, "a\r\nbc\r\nd", 1, 1, 1, 1, "a\r\n--bc\r\nd", -1, -1},
+      {"uncomment three dashes", false, "---a\r\n--b\r\n  --c", 0, 0, 2, 3, "-a\r\nb\r\n  --c", 0, 10},
+      {"uncomment caret", false, "x\r\n--y", 1, 3, 1, 3, "x\r\ny", -1, -1},
+  };
+  for (const RCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Editor()->setText(c.Text);
+    if (c.FromLine == c.ToLine && c.FromIndex == c.ToIndex)
+      Editor()->setCursorPosition(c.FromLine, c.FromIndex);
+    else
+      Editor()->setSelection(c.FromLine, c.FromIndex, c.ToLine, c.ToIndex);
+    const int caretLine = c.FromLine;
+    const QString caretChar = Editor()->text(caretLine).mid(c.FromIndex, 1);
+    ASSERT_TRUE(Frame.ExecuteUserCommand(c.Comment ? TLuaFrame::ecCommentLines : TLuaFrame::ecUncommentLines));
+    EXPECT_EQ(Text(), c.Result);
+    if (c.SelStart < 0) {
+      EXPECT_FALSE(Editor()->hasSelectedText());
+      int line, index;
+      Editor()->getCursorPosition(&line, &index);
+      EXPECT_EQ(Editor()->text(line).mid(index, 1), caretChar) << "the caret left its character";
+    } else {
+      EXPECT_EQ(Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART), c.SelStart);
+      EXPECT_EQ(Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), c.SelEnd);
+    }
+    Editor()->undo();
+    EXPECT_EQ(Text(), c.Text);
+  }
+  Editor()->setText("a\r\nb");
+  Editor()->setCursorPosition(1, 0); // caret in column 1 and no selection: nothing
+  Frame.CommentLines();
+  EXPECT_EQ(Text(), "a\r\nb");
+  EXPECT_FALSE(Frame.ExecuteUserCommand(999));
+}
+
+TEST_F(LuaFrameTest, CommentingRunsTheCheckOnce)
+{
+  Editor()->setText("x = = 1\r\ny = 2");
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+  Editor()->setSelection(0, 0, 1, 1);
+  Frame.CommentLines();
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkSuccess);
+  Frame.UncommentLines();
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+}
+
+TEST_F(LuaFrameTest, DoubleClicksGoToTheLine)
+{
+  QString text;
+  for (int i = 0; i < 200; ++i)
+    text += QStringLiteral("x%1 = %1\r\n").arg(i);
+  text += "function Late()\r\n  y = = 1\r\nend\r\n";
+  Editor()->setText(text);
+  ASSERT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+  const int errorLine = Frame.Messages().first().Line;
+  EXPECT_EQ(errorLine, 202);
+
+  QListView* messages = Frame.MessagesView();
+  QTest::qWait(20); // the views lay out their rows on a timer
+  const QRect row = messages->visualRect(messages->model()->index(0, 0));
+  DoubleClick(messages->viewport(), row.center());
+  int line, index;
+  Editor()->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, errorLine - 1);
+  EXPECT_EQ(index, 0);
+  const int first = Editor()->firstVisibleLine();
+  const int shown = int(Editor()->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+  EXPECT_NEAR(line - first, shown / 2, 1) << "the line is not centred";
+
+  Editor()->setCursorPosition(0, 0);
+  QListView* outline = Frame.OutlineView();
+  ASSERT_EQ(outline->model()->rowCount(), 1);
+  DoubleClick(outline->viewport(), outline->visualRect(outline->model()->index(0, 0)).center());
+  Editor()->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 200);
+}
+
+TEST_F(LuaFrameTest, EmptyingTheScriptKeepsTheMessages)
+{
+  Editor()->setText("x = = 1");
+  ASSERT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+  Editor()->selectAll();
+  Editor()->removeSelectedText();
+  EXPECT_EQ(Text(), QString());
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+}
+
+TEST_F(LuaFrameTest, PreviewOfATextFileNamedByAString)
+{
+  TFakeHost host;
+  AppController().SetHost(&host);
+  Frame.PreviewFileAt(PointOf("hello.txt"));
+  TLuaHintBalloon* balloon = Frame.Balloon();
+  ASSERT_TRUE(balloon->isVisible());
+  EXPECT_EQ(balloon->Header(), "Texts/hello.txt");
+  EXPECT_EQ(balloon->Body(), "Hello\nworld");
+  EXPECT_EQ(Frame.HintFileName(), "Texts/hello.txt");
+  EXPECT_LE(balloon->width(), Editor()->width() * 3 / 4);
+
+  DoubleClick(balloon, QPoint(10, 10));
+  EXPECT_EQ(host.Opened, QStringList{TextPath}); // the entry's stored path
+  EXPECT_FALSE(balloon->isVisible());
+  EXPECT_TRUE(Frame.HintFileName().isEmpty());
+  AppController().SetHost(nullptr);
+
+  Frame.PreviewFileAt(PointOf("print"));
+  EXPECT_FALSE(balloon->isVisible());
+  Editor()->setText("a = \"Texts/missing.txt\"\r\nb = \"script.lua\"");
+  Frame.PreviewFileAt(PointOf("missing"));
+  EXPECT_FALSE(balloon->isVisible());
+  Frame.PreviewFileAt(PointOf("script"));
+  EXPECT_FALSE(balloon->isVisible());
+}
+
+TEST_F(LuaFrameTest, CtrlMouseMoveShowsAndPlainMoveHides)
+{
+  QMouseEvent ctrlMove(QEvent::MouseMove, PointOf("hello.txt"), Editor()->viewport()->mapToGlobal(PointOf("hello.txt")),
+                       Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
+  QApplication::sendEvent(Editor()->viewport(), &ctrlMove);
+  EXPECT_TRUE(Frame.Balloon()->isVisible());
+  QMouseEvent plainMove(QEvent::MouseMove, QPoint(5, 5), Editor()->viewport()->mapToGlobal(QPoint(5, 5)),
+                        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Editor()->viewport(), &plainMove);
+  EXPECT_FALSE(Frame.Balloon()->isVisible());
+}

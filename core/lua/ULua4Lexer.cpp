@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const ReservedWords[] = {"and", "break", "do", "else", "elseif", "end", "for",
+constexpr std::string_view ReservedWords[] = {"and", "break", "do", "else", "elseif", "end", "for",
                                      "function", "if", "in", "local", "nil", "not", "or",
                                      "repeat", "return", "then", "until", "while"};
 const char* const OtherTokens[] = {"", "..", "...", "==", ">=", "<=", "~=", "", "", "<eof>"};
@@ -69,7 +69,7 @@ QByteArray TLua4Lexer::TokenString(int token)
   if (token < ltFirstReserved)
     return QByteArray(1, char(token));
   if (token < ltName)
-    return ReservedWords[token - ltFirstReserved];
+    return QByteArray(ReservedWords[token - ltFirstReserved].data(), qsizetype(ReservedWords[token - ltFirstReserved].size()));
   return OtherTokens[token - ltName];
 }
 

@@ -1,0 +1,5 @@
+function f()
+ local a
+ return function() return a, %b end
+end
+break

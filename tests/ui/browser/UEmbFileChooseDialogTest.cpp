@@ -1,4 +1,5 @@
 #include "core/map/UMapManager.h"
+#include "core/settings/ULanguageManager.h"
 #include "support/UZipFixture.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UEmbFileChooseDialog.h"
@@ -10,6 +11,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,4 +165,21 @@ TEST_F(EmbFileChooseDialogTest, EnterOnAFileChoosesIt)
       modal->close();
   });
   EXPECT_EQ(TEmbFileChooseDialog::ChooseMapFile(&Manager, "*.lua"), M + "Scripts/a.lua");
+}
+
+TEST_F(EmbFileChooseDialogTest, TranslatedByTheLanguageFile)
+{
+  TLanguageManager& languages = LanguageManager();
+  ASSERT_GE(languages.ScanForLanguages(QStringLiteral(KMSE_SOURCE_DIR "/resources/Languages")), 0);
+  languages.SetCurrentLanguage(TLanguageManager::English);
+  ASSERT_EQ(languages.CurrentLanguage(), TLanguageManager::English);
+  {
+    TEmbFileChooseDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Choose a file");
+    EXPECT_EQ(dialog.ChooseButton()->text(), "Choose");
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblPreview")->text(), "File preview");
+    languages.SetCurrentLanguage(TLanguageManager::Russian); // switching re-translates at once
+    EXPECT_EQ(dialog.windowTitle(), "Выбор файла");
+    EXPECT_EQ(dialog.ChooseButton()->text(), "Выбрать");
+  }
 }

@@ -106,3 +106,32 @@ TEST(Lua5SyntaxChecker, SplitsTheMessageAtTheFirstLinePart)
     EXPECT_EQ(line, c.Line) << c.Text;
   }
 }
+
+TEST(SyntaxCheckers, BadInputGivesAResult)
+{
+  QString message;
+  int line = 0;
+  // Megabytes of valid code, then the same with an error on the very last line.
+  QString big;
+  for (int i = 0; big.size() < 4 * 1024 * 1024; ++i)
+    big += QStringLiteral("t%1 = {a = %1, b = \"строка\"; %1, f(%1)} -- комментарий\r\n").arg(i);
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(big, message, line));
+  EXPECT_TRUE(TLua5SyntaxChecker().Check(big, message, line));
+  EXPECT_FALSE(TLua4SyntaxChecker().Check(big + QStringLiteral("x = ="), message, line));
+  EXPECT_EQ(line, big.count(u'\n') + 1);
+
+  // Random bytes, text decoded from broken UTF-8, lone surrogates: a verdict, never a crash.
+  quint32 seed = 12345;
+  QByteArray noise(1 << 20, '\0');
+  for (char& c : noise) {
+    seed = seed * 1103515245u + 12345u;
+    c = char(seed >> 24);
+  }
+  QByteArray bytes;
+  EXPECT_FALSE(TLua4SyntaxChecker().CheckBytes(noise, bytes, line));
+  EXPECT_GE(line, 1);
+  EXPECT_FALSE(TLua5SyntaxChecker().CheckBytes(noise, bytes, line));
+  const QString broken = QString::fromUtf8(QByteArray("x = '\xC3\x28\xA0\xA1\xF0\x28\x8C\x28'"));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(broken, message, line));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("x = 1 -- ") + QChar(0xD800), message, line));
+}

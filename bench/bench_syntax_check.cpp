@@ -73,12 +73,14 @@ void Lua4Check()
     std::abort();
 }
 
+// As the Lua page does it: the text put into the code page once, for both engines.
 void Keystroke()
 {
-  QString message;
+  const QByteArray bytes = ScriptToEngineText(Script());
+  QByteArray message;
   int line = 0;
-  if (TLua4SyntaxChecker().Check(Script(), message, line))
-    TLua5SyntaxChecker().Check(Script(), message, line);
+  if (TLua4SyntaxChecker().CheckBytes(bytes, message, line))
+    TLua5SyntaxChecker().CheckBytes(bytes, message, line);
   TLuaScriptFunctionsScaner scanner;
   scanner.Scan(Script());
   benchmark::DoNotOptimize(scanner.Count());

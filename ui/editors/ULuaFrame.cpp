@@ -245,7 +245,12 @@ void TLuaFrame::Revert()
 
 void TLuaFrame::CheckSyntax()
 {
-  if (FMessages.Check(synedtScript->text()))
+  CheckSyntax(synedtScript->text());
+}
+
+void TLuaFrame::CheckSyntax(const QString& text)
+{
+  if (FMessages.Check(text))
     UpdateGutterMarks();
 }
 
@@ -259,8 +264,13 @@ void TLuaFrame::UpdateGutterMarks()
 
 void TLuaFrame::UpdateOutline()
 {
+  UpdateOutline(synedtScript->text());
+}
+
+void TLuaFrame::UpdateOutline(const QString& text)
+{
   const int focused = vstOutline->currentIndex().row();
-  FOutline.Rescan(synedtScript->text());
+  FOutline.Rescan(text);
   if (focused >= 0 && !vstOutline->currentIndex().isValid() && focused < FOutline.rowCount())
     vstOutline->setCurrentIndex(FOutline.index(focused));
 }
@@ -280,8 +290,9 @@ void TLuaFrame::ScriptTextChanged()
 // Word highlights (to come) are marked for recomputation here, before the check.
 void TLuaFrame::RefreshAfterChange()
 {
-  CheckSyntax();
-  UpdateOutline();
+  const QString text = synedtScript->text(); // one copy of a long script per change
+  CheckSyntax(text);
+  UpdateOutline(text);
   DoModifiedChanged();
 }
 

@@ -88,6 +88,8 @@ private:
   void SetupEditor();
   void ScriptTextChanged();
   void RefreshAfterChange();
+  void CheckSyntax(const QString& text);
+  void UpdateOutline(const QString& text);
   void ChangeLines(bool comment);
   void GoToLine(int line, bool focusEditor = true); // 0-based; caret in column 1, line centred
   void UpdateGutterMarks();

@@ -1,6 +1,8 @@
 #include "ui/editors/ULuaFrame_Messages.h"
 #include "core/lua/ULua4SyntaxChecker.h"
 #include "core/lua/ULua5SyntaxChecker.h"
+#include "core/lua/USyntaxCheckerText.h"
+#include "core/base/ULegacyCodec.h"
 #include "core/settings/UDKConsts.h"
 #include <QLocale>
 #include <QPainter>
@@ -26,12 +28,13 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
   beginResetModel();
   FItems.clear();
   const QString time = FormatTime(now);
-  QString message;
+  const QByteArray engineText = ScriptToEngineText(text); // once for both engines
+  QByteArray message;
   int line = -1;
-  if (!TLua4SyntaxChecker().Check(text, message, line))
-    FItems.append({mkLua4Error, line, FormatCheckMessage("SLUA_ERROR_FMT", message, line, time)});
-  else if (!TLua5SyntaxChecker().Check(text, message, line))
-    FItems.append({mkLua5Warning, line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", message, line, time)});
+  if (!TLua4SyntaxChecker().CheckBytes(engineText, message, line))
+    FItems.append({mkLua4Error, line, FormatCheckMessage("SLUA_ERROR_FMT", DecodeLegacy(message), line, time)});
+  else if (!TLua5SyntaxChecker().CheckBytes(engineText, message, line))
+    FItems.append({mkLua5Warning, line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", DecodeLegacy(message), line, time)});
   else
     FItems.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
   endResetModel();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <mutex>
 #include <utility>
 #include <zip.h>
 
@@ -91,6 +92,18 @@ bool WorthDeflating(const QByteArray& data)
   return qCompress(data, 6).size() - 10 < data.size();
 }
 
+// libzip converts every entry's DOS time with mktime, and glibc re-reads the time zone file on
+// each call while TZ is unset: a package of 20,000 entries cost 20,000 stat calls. Naming the
+// same zone file explicitly keeps local time as it was and lets glibc read the file once.
+void PinTimeZone()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+      qputenv("TZ", ":/etc/localtime");
+  });
+}
+
 } // namespace
 
 TKRPManager::TKRPManager() = default;
@@ -115,6 +128,7 @@ void TKRPManager::Open(const QString& fileName)
     throw EKmseError(QStringLiteral("Cannot open map package \"%1\": no such file.").arg(fileName));
   if (info.size() == 0)
     throw EKmseError(QStringLiteral("Cannot open map package \"%1\": not a ZIP archive.").arg(fileName));
+  PinTimeZone();
   int code = 0;
   FArchive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
   if (!FArchive) {

@@ -222,7 +222,9 @@ void TXMLFrame::LoadDocument(const QString& fileName, const QByteArray& content)
   FFilterMode = fmNames;
   FForm->N1231->setChecked(true);
   ApplyFilter(QString());
-  FForm->synedtXMLText->setText(XmlSourceText(content, *FDocument));
+  // Filling the text view of a large file costs about as much as the tree: it waits until
+  // the view is first shown.
+  FPendingText = content;
 }
 
 void TXMLFrame::ApplyFilter(const QString& text)
@@ -250,6 +252,10 @@ void TXMLFrame::FilterOptionsClick(QAction* item)
 
 void TXMLFrame::ShowView(int index)
 {
+  if (index == TextPage && FDocument && !FPendingText.isNull()) {
+    FForm->synedtXMLText->setText(XmlSourceText(FPendingText, *FDocument));
+    FPendingText = QByteArray();
+  }
   FForm->JvPageList1->setCurrentIndex(index);
   emit ActiveViewChanged();
 }

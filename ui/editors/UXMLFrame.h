@@ -47,6 +47,7 @@ private:
   QString FFileName;
   int FFilterMode = 0;
   std::unique_ptr<TXmlDocument> FDocument;
+  QByteArray FPendingText; // the source, until the text view is first shown
   TXmlTreeModel* FModel = nullptr;
   TXMLFrameForm* FForm = nullptr; // the translated controls
 };

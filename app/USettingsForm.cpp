@@ -90,6 +90,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
   auto* splitter = Named(new QSplitter(this), "Splitter1");
   JvPageListTreeView1 = Named(new QTreeWidget(splitter), "JvPageListTreeView1");
   JvPageListTreeView1->setHeaderHidden(true);
+  JvPageListTreeView1->setMinimumWidth(129);
   JvPageList1 = Named(new QStackedWidget(splitter), "JvPageList1");
   splitter->setSizes({129, 406});
   splitter->setStretchFactor(1, 1);

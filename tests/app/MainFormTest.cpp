@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -453,4 +454,15 @@ TEST_F(MainFormTest, LanguageSwitchRetranslatesTheOpenWindow)
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
   EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("Закрыть карту"));
   EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL() + u' ' + Package);
+}
+
+TEST_F(MainFormTest, BundledSampleMapOpensWithoutComplaint)
+{
+  const QString sample = QStringLiteral(KMSE_BINARY_DIR "/Sample.krp");
+  if (!QFileInfo::exists(sample))
+    GTEST_SKIP() << "the sample map is built with the kmse_sample_map target";
+  ASSERT_TRUE(Form->OpenMap(sample));
+  for (const RMessage& m : Messages)
+    ADD_FAILURE() << m.Text.toStdString();
+  EXPECT_EQ(TabTexts().size(), 2);
 }

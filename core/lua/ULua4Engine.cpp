@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <cstring>
 #include <map>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ int Lua4DoBuffer(TLua4State* state, const char* buffer, size_t size, const char*
   } catch (const ELua4Error& e) {
     ReportError(state, e.Message);
     return lsSyntaxError;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) { // out of memory: no message, as in the engine
     return lsMemoryError;
   }
 }

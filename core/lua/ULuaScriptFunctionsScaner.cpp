@@ -29,7 +29,7 @@ void TLuaScriptFunctionsScaner::SkipBlanks(bool advanceFirst)
 // Leaves the lexer on the first token after the name.
 bool TLuaScriptFunctionsScaner::ReadDottedName(QString* name)
 {
-  name->clear();
+  name->truncate(0); // keeps the buffer: this runs for every identifier
   while (FLexer.GetTokenKind() == tkIdentifier) {
     name->append(FLexer.GetTokenView());
     SkipBlanks(true);
@@ -104,12 +104,13 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text)
       break;
     if (!prev.isEmpty()) {
       if (!FLexer.IsSymbol(u'=')) {
-        prev.clear();
+        prev.truncate(0);
         continue; // look at this token again
       }
       SkipBlanks(true);
     }
-    if (FLexer.GetTokenKind() == tkKey && FLexer.GetTokenView().compare(u"function", Qt::CaseInsensitive) == 0) {
+    // a keyword token is lower case already: `function2` is one too, but of another length
+    if (FLexer.GetTokenKind() == tkKey && FLexer.GetTokenView() == u"function") {
       auto item = std::make_unique<TXIntFuncItem>();
       int state = dsUndecided;
       item->Position = FLexer.GetTokenPos();
@@ -139,10 +140,11 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text)
       }
       finish(std::move(item), state);
     }
-    prev.clear();
+    prev.truncate(0);
     FLexer.Next();
   }
   // The name with its parameter list, so that `a.b.c(x)` records the tables `a` and `a.b`.
   for (const auto& item : FItems)
-    FTable.AddFromFunctionDef(item->Name + u'(' + item->ParamsText() + u')');
+    if (item->Name.contains(u'.')) // a plain name has no table to record
+      FTable.AddFromFunctionDef(item->Name + u'(' + item->ParamsText() + u')');
 }

@@ -32,12 +32,13 @@ enum TGutter { gtLineNumbers = 0, gtGlyphs = 1 };
 constexpr int GlyphMarkerOfKind[] = {0, 1}; // Lua 4.0 error, Lua 5 warning
 constexpr int PreviewTimeoutMs = 5000;
 
-QFont EditorFont(int pixelSize)
+// The editor sizes its styles in points: 10 points are 13 pixels, 8 points 11 pixels at 96 dpi.
+QFont EditorFont(int pointSize)
 {
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
-  font.setPixelSize(pixelSize);
+  font.setPointSize(pointSize);
   return font;
 }
 
@@ -155,14 +156,16 @@ void TLuaFrame::SetupEditor()
   QsciScintilla* ed = synedtScript;
   ed->setUtf8(true);
   ed->setEolMode(QsciScintilla::EolWindows);
-  ed->setFont(EditorFont(13));
+  ed->setFont(EditorFont(10));
   ed->setTabWidth(2);
   ed->setIndentationsUseTabs(false);
   ed->setTabIndents(true);
   ed->setBackspaceUnindents(true); // smart tab delete
   ed->setAutoIndent(true);
   ed->SendScintilla(QsciScintillaBase::SCI_SETENDATLASTLINE, 0L); // scroll past the end
-  ed->setMarginsFont(EditorFont(11));
+  ed->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1L);
+  ed->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1L);
+  ed->setMarginsFont(EditorFont(8));
   ed->setMarginType(gtLineNumbers, QsciScintilla::NumberMargin);
   ed->setMarginLineNumbers(gtLineNumbers, true);
   ed->setMarginWidth(gtLineNumbers, QStringLiteral("000000"));
@@ -185,10 +188,10 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
   FMapManager = mapManager;
   FFileName = fileName;
   FHighlighter = new QsciLexerLua(synedtScript);
-  FHighlighter->setDefaultFont(EditorFont(13));
-  FHighlighter->setFont(EditorFont(13), -1);
+  FHighlighter->setDefaultFont(EditorFont(10));
+  FHighlighter->setFont(EditorFont(10), -1);
   synedtScript->setLexer(FHighlighter);
-  synedtScript->setMarginsFont(EditorFont(11));
+  synedtScript->setMarginsFont(EditorFont(8));
   {
     QScopedValueRollback quiet(FQuiet, true);
     synedtScript->clear();

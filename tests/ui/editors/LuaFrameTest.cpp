@@ -331,3 +331,33 @@ TEST_F(LuaFrameTest, CtrlMouseMoveShowsAndPlainMoveHides)
   QApplication::sendEvent(Editor()->viewport(), &plainMove);
   EXPECT_FALSE(Frame.Balloon()->isVisible());
 }
+
+// Grabs the painted page: the error glyph shows in the gutter beside the failing line only.
+// With KMSE_SCREENSHOT set, the page is also saved there (scripts run this under Xvfb).
+TEST_F(LuaFrameTest, ErrorGlyphIsPaintedBesideTheFailingLine)
+{
+  Editor()->setText("x = 1\r\ny = = 2\r\nz = 3\r\nfunction Later(a)\r\nend");
+  ASSERT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+  ASSERT_EQ(Frame.Messages().first().Line, 2);
+  QTest::qWait(50);
+  if (const QString path = qEnvironmentVariable("KMSE_SCREENSHOT"); !path.isEmpty())
+    Frame.grab().save(path);
+
+  const QImage shot = Editor()->viewport()->grab().toImage();
+  const int left = Editor()->marginWidth(0);
+  const int lineHeight = int(Editor()->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+  auto redPixels = [&](int line) {
+    const long pos = Editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line));
+    const int top = int(Editor()->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, pos));
+    int count = 0;
+    for (int y = top; y < top + lineHeight && y < shot.height(); ++y)
+      for (int x = left; x < left + Editor()->marginWidth(1); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        count += c.red() > 170 && c.green() < 100 && c.blue() < 100;
+      }
+    return count;
+  };
+  EXPECT_GT(redPixels(1), 10);
+  EXPECT_EQ(redPixels(0), 0);
+  EXPECT_EQ(redPixels(2), 0);
+}

@@ -139,6 +139,7 @@ const RErrorCase ErrorCases[] = {
   {"--[[ not a block comment\nx = 1 ]]", "<statement> expected;  last token read: `]' ", 2},
   {"s = [=[ x ]=]", "<expression> expected;  last token read: `[' ", 1},
   {"x = (a).b", "<statement> expected;  last token read: `.' ", 1},
+  {"x = (e):m()", "<statement> expected;  last token read: `:' ", 1},
   {"x = 1 (f)(2)", "<statement> expected;  last token read: `(' ", 1},
   {"x = 1 @", "<statement> expected;  last token read: `@' ", 1},
   {"#!/usr/bin/lua", "<statement> expected;  last token read: `#' ", 1},

@@ -76,9 +76,7 @@ void TMainForm::FillMapTree()
   bool showOthers = false;
   const QString filter = GetFilesFilter(&showOthers);
   KRPFrame1->BuildTree(FMapManager.get(), filter, showOthers);
-  KRPFrame1->OnOpenFile = [this](const QString& path, const QString& name) {
-    RunCommand(this, [&] { OpenPage(path, name); });
-  };
+  KRPFrame1->OnOpenFile = [this](const QString& path, const QString& name) { OpenPage(path, name); };
 }
 
 void TMainForm::CloseMap()

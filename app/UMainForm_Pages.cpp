@@ -53,12 +53,14 @@ QWidget* TMainForm::FindSheet(const QString& mapPath) const
 
 void TMainForm::OpenPage(const QString& mapPath, const QString& kindName)
 {
-  QWidget* sheet = FindSheet(mapPath);
-  if (!sheet)
-    sheet = CreatePage(PageKindOf(kindName), mapPath);
-  if (sheet)
-    jvpgctrlEditors->setCurrentWidget(sheet);
-  UpdateActions();
+  // Editors and the tree call this from their own handlers: errors end here.
+  Command([&] {
+    QWidget* sheet = FindSheet(mapPath);
+    if (!sheet)
+      sheet = CreatePage(PageKindOf(kindName), mapPath);
+    if (sheet)
+      jvpgctrlEditors->setCurrentWidget(sheet);
+  });
 }
 
 QWidget* TMainForm::CreatePage(TPageKind kind, const QString& mapPath)

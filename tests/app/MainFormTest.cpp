@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -465,4 +466,50 @@ TEST_F(MainFormTest, BundledSampleMapOpensWithoutComplaint)
   for (const RMessage& m : Messages)
     ADD_FAILURE() << m.Text.toStdString();
   EXPECT_EQ(TabTexts().size(), 2);
+}
+
+TEST_F(MainFormTest, ExternalFilesJoinTheTreeAndOpen)
+{
+  AppIniOptions().OpenMapXDB = AppIniOptions().OpenMapScriptLUA = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  const QString outside = Dir.filePath(QStringLiteral("outside.txt"));
+  WriteAll(outside, "external text");
+  Form->OpenExternalFile(outside);
+  ASSERT_EQ(Form->GetPageCount(), 1);
+  EXPECT_EQ(Form->GetPage(0).Editor->GetFileName(), outside);
+  EXPECT_TRUE(TreeShows(outside));
+  EXPECT_EQ(Form->KRPFrame()->SelectedPath(true), outside);
+  Form->UpdateActions();
+  EXPECT_FALSE(Form->Action(QStringLiteral("acCreateFolder"))->isEnabled()) << "an external file is selected";
+  EXPECT_FALSE(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->isEnabled());
+
+  Form->OpenExternalFile(Dir.filePath(QStringLiteral("missing.txt")));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_NOT_FOUND());
+  EXPECT_EQ(Form->GetPageCount(), 1);
+}
+
+TEST_F(MainFormTest, RecentMapReopensFromTheFileMenu)
+{
+  ASSERT_TRUE(Form->OpenMap(Package));
+  Form->CloseMap();
+  QAction* recent = nullptr;
+  for (QAction* a : Form->FilesMenu()->actions())
+    if (a->text() == Package)
+      recent = a;
+  ASSERT_TRUE(recent);
+  EXPECT_TRUE(recent->isEnabled());
+  recent->trigger();
+  EXPECT_NE(Form->MapManager(), nullptr);
+  EXPECT_FALSE(recent->isEnabled()) << "a second map cannot be opened over the first";
+}
+
+TEST_F(MainFormTest, IncrementalSearchIsReportedInTheStatusLine)
+{
+  ASSERT_TRUE(Form->OpenMap(Package));
+  QTreeView* tree = Form->KRPFrame()->Tree();
+  tree->setFocus();
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, QStringLiteral("M"));
+  QCoreApplication::sendEvent(tree, &key);
+  EXPECT_EQ(Form->StatusText(), DKConsts().STREE_INCSEARCH() + QStringLiteral(" M"));
 }

@@ -74,3 +74,22 @@ TEST(CmdOutline, NothingFoundAndUnreadableFile)
   EXPECT_EQ(missing.Exit, 2);
   EXPECT_TRUE(missing.Err.contains(QStringLiteral("missing.lua")));
 }
+
+TEST(CmdOutline, SampleMapScriptLinesHoldTheirDefinitions)
+{
+  const QString path = QStringLiteral(KMSE_SOURCE_DIR "/resources/samples/Sample/Maps/SingleMissions/Sample/MapScript.lua");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
+  const ROutlineRun run = RunOutline(path);
+  ASSERT_EQ(run.Exit, 0);
+  const QStringList entries = run.Out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(entries.isEmpty());
+  for (const QString& entry : entries) {
+    const QStringList fields = entry.split(u'\t');
+    ASSERT_EQ(fields.size(), 3) << entry.toStdString();
+    const int line = fields[0].toInt();
+    ASSERT_TRUE(line >= 1 && line <= lines.size()) << entry.toStdString();
+    EXPECT_TRUE(lines[line - 1].contains(QStringLiteral("function"))) << entry.toStdString();
+  }
+}

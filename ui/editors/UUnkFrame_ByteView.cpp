@@ -17,7 +17,8 @@ const std::array<QChar, 256>& ByteChars()
     codePage = LegacyCodePage();
     for (int b = 0; b < 256; ++b) {
       const QString s = DecodeLegacy(QByteArray(1, char(b)), codePage);
-      chars[size_t(b)] = b < 0x20 || b == 0x7F || s.size() != 1 ? QChar(u'.') : s[0];
+      const bool shown = b >= 0x20 && b != 0x7F && s.size() == 1 && s[0] != QChar::ReplacementCharacter;
+      chars[size_t(b)] = shown ? s[0] : QChar(u'.');
     }
   }
   return chars;

@@ -50,8 +50,7 @@ int TByteViewer::VisibleRows() const
 // Fits the row width to the window and recomputes what depends on the rows' layout.
 void TByteViewer::Relayout()
 {
-  const int charWidth = std::max(1, fontMetrics().horizontalAdvance(u'W'));
-  FView.SetColumns((viewport()->width() - 2 * Margin) / charWidth);
+  FView.SetColumns((viewport()->width() - 2 * Margin) / CharWidth());
   FTop = FView.RowStartAt(FTop);
   FMaxTop = FView.LastPageStart(VisibleRows());
   FScale = FMaxTop / INT_MAX + 1;
@@ -141,10 +140,33 @@ void TByteViewer::paintEvent(QPaintEvent*)
   const QFontMetrics metrics = fontMetrics();
   int y = metrics.ascent();
   for (const QString& row : VisibleText()) {
-    painter.drawText(Margin, y, row);
+    DrawRow(painter, row, y);
     y += metrics.lineSpacing();
   }
 }
+
+// Characters the font lacks come from fallback fonts of other widths: each one is put in its
+// own cell so that the columns stay aligned. Runs of ASCII share the font's fixed advance.
+void TByteViewer::DrawRow(QPainter& painter, const QString& row, int y)
+{
+  const int cell = CharWidth();
+  qsizetype i = 0;
+  while (i < row.size()) {
+    qsizetype end = i;
+    while (end < row.size() && row[end].unicode() < 0x80)
+      ++end;
+    if (end > i) {
+      painter.drawText(QPointF(Margin + i * cell, y), row.mid(i, end - i));
+      i = end;
+      continue;
+    }
+    const qsizetype units = row[i].isHighSurrogate() && i + 1 < row.size() ? 2 : 1;
+    painter.drawText(QPointF(Margin + i * cell, y), row.mid(i, units));
+    i += units;
+  }
+}
+
+int TByteViewer::CharWidth() const { return std::max(1, fontMetrics().horizontalAdvance(u'W')); }
 
 void TByteViewer::resizeEvent(QResizeEvent* event)
 {

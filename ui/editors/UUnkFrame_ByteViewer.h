@@ -2,6 +2,8 @@
 #include "ui/editors/UUnkFrame_ByteView.h"
 #include <QAbstractScrollArea>
 
+class QPainter;
+
 // Read-only view over a TByteView: paints only the rows in sight and scrolls by byte offset,
 // so opening or scrolling a file of any size costs the same.
 class TByteViewer : public QAbstractScrollArea {
@@ -32,6 +34,8 @@ protected:
 
 private:
   void Relayout();
+  int CharWidth() const;
+  void DrawRow(QPainter& painter, const QString& row, int y);
   void SetTop(qint64 top);
   void SyncScrollBar();
   void ScrollBarAction(int action);

@@ -58,7 +58,7 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
 {
   // The translation section is named after this inner root, not after the frame's running name.
   auto* root = new QWidget(this);
-  root->setObjectName(QStringLiteral("LuaFrame"));
+  root->setObjectName(QStringLiteral("TLuaFrame"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(root);

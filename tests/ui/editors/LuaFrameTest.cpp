@@ -3,6 +3,7 @@
 #include "core/base/ULegacyCodec.h"
 #include "core/libs/UExtLuaLibs.h"
 #include "core/map/UMapManager.h"
+#include "core/settings/ULanguageManager.h"
 #include "ui/UAppController.h"
 #include "ui/UMessages.h"
 #include "ui/editors/ULuaFrame.h"
@@ -11,6 +12,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QDir>
+#include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,4 +362,47 @@ TEST_F(LuaFrameTest, ErrorGlyphIsPaintedBesideTheFailingLine)
   EXPECT_GT(redPixels(1), 10);
   EXPECT_EQ(redPixels(0), 0);
   EXPECT_EQ(redPixels(2), 0);
+}
+
+TEST_F(LuaFrameTest, LibrariesListWithCheckBoxes)
+{
+  const QString folder = Dir.filePath("Libs2");
+  QDir().mkpath(folder);
+  auto write = [&](const char* name, const QByteArray& content) {
+    QFile file(folder + "/" + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  };
+  write("a.xlib", "<lib name='Alpha'><function name='f'/></lib>");
+  write("b.xlib", "<lib name='Beta'><variable name='v'/></lib>");
+  write("c.xlib", "<lib><function name='f'>"); // broken: stops the reading after Beta
+  TExtLuaLibs libs;
+  libs.SetFolder(folder + "/");
+  TLuaFrame frame;
+  frame.LoadScript(&Map, ScriptPath, &libs, *Map.OpenStream(ScriptPath));
+  ASSERT_EQ(Asked.size(), 1) << "a broken definition file is reported";
+  EXPECT_TRUE(Asked[0].contains("c.xlib")) << Asked[0].toStdString();
+
+  QAbstractItemModel* rows = frame.LibsView()->model();
+  ASSERT_EQ(rows->rowCount(), 2);
+  EXPECT_EQ(rows->index(0, 0).data().toString(), "Alpha");
+  EXPECT_EQ(rows->index(1, 0).data().toString(), "Beta");
+  EXPECT_TRUE(frame.IsLibraryChecked(0));
+  EXPECT_TRUE(frame.IsLibraryChecked(1));
+  EXPECT_FALSE(frame.IsLibraryChecked(2));
+  EXPECT_FALSE(frame.IsLibraryChecked(-1));
+  rows->setData(rows->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+  EXPECT_FALSE(frame.IsLibraryChecked(0));
+  rows->setData(rows->index(1, 0), Qt::PartiallyChecked, Qt::CheckStateRole); // held down counts as unchecked
+  EXPECT_FALSE(frame.IsLibraryChecked(1));
+}
+
+TEST_F(LuaFrameTest, TextsFollowTheLanguage)
+{
+  ASSERT_GT(LanguageManager().ScanForLanguages(KMSE_SOURCE_DIR "/resources/Languages"), 0);
+  LanguageManager().SetCurrentLanguage(TLanguageManager::English);
+  EXPECT_EQ(Frame.acSave->text(), "Save");
+  EXPECT_EQ(Frame.acInsertTXTFileName->toolTip(), "Insert txt file name");
+  LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
+  EXPECT_EQ(Frame.acSave->text(), QStringLiteral("Сохранить"));
 }

@@ -21,7 +21,7 @@ QFont PreviewFont()
 {
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(13);
+  font.setPointSize(10); // 13 pixels at 96 dpi; QScintilla takes point sizes only
   return font;
 }
 } // namespace
@@ -47,6 +47,8 @@ TEmbFileChooseDialog::TEmbFileChooseDialog(QWidget* owner) : QDialog(owner)
   synedtPreview->setReadOnly(true);
   synedtPreview->setFont(PreviewFont());
   synedtPreview->setMargins(0);
+  synedtPreview->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+  synedtPreview->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
   auto* panelLayout = new QVBoxLayout(Panel1);
   panelLayout->setContentsMargins(0, 0, 0, 0);
   panelLayout->addWidget(lblPreview);

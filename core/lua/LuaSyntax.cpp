@@ -87,35 +87,42 @@ bool Occurs(const char16_t* s, int from, int to, char16_t lower)
   return false;
 }
 
-} // namespace
+// The handler for each first character, one table entry per character code below 256.
+enum TCharHandler : unsigned char { chUnknown, chNull, chSpace, chLF, chCR, chDoubleQuote, chSingleQuote, chMinus, chBracket, chNumber, chIdent };
 
-TSynLuaSyn::TSynLuaSyn()
+constexpr std::array<TCharHandler, 256> BuildHandlerTable()
 {
+  std::array<TCharHandler, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    THandler h = &TSynLuaSyn::UnknownProc;
+    TCharHandler h = chUnknown;
     if (c == 0)
-      h = &TSynLuaSyn::NullProc;
+      h = chNull;
     else if (c == 10)
-      h = &TSynLuaSyn::LFProc;
+      h = chLF;
     else if (c == 13)
-      h = &TSynLuaSyn::CRProc;
+      h = chCR;
     else if (c <= 32)
-      h = &TSynLuaSyn::SpaceProc;
+      h = chSpace;
     else if (c == '"')
-      h = &TSynLuaSyn::StringDoubleProc;
+      h = chDoubleQuote;
     else if (c == '\'')
-      h = &TSynLuaSyn::StringSingleProc;
+      h = chSingleQuote;
     else if (c == '-')
-      h = &TSynLuaSyn::MinusProc;
+      h = chMinus;
     else if (c == '[')
-      h = &TSynLuaSyn::BracketProc;
+      h = chBracket;
     else if (IsDigit(char16_t(c)))
-      h = &TSynLuaSyn::NumberProc;
+      h = chNumber;
     else if (IsLetter(char16_t(c)))
-      h = &TSynLuaSyn::IdentProc;
-    FProcTable[c] = h;
+      h = chIdent;
+    table[size_t(c)] = h;
   }
+  return table;
 }
+
+constexpr std::array<TCharHandler, 256> HandlerTable = BuildHandlerTable();
+
+} // namespace
 
 void TSynLuaSyn::SetLine(const QString& text, int lineNumber)
 {
@@ -139,7 +146,19 @@ void TSynLuaSyn::Next()
   }
   FRange = rsUnknown;
   const char16_t c = FLine[FRun];
-  (this->*(c < 256 ? FProcTable[c] : &TSynLuaSyn::UnknownProc))();
+  switch (c < 256 ? HandlerTable[c] : chUnknown) {
+  case chNull: NullProc(); break;
+  case chSpace: SpaceProc(); break;
+  case chLF: LFProc(); break;
+  case chCR: CRProc(); break;
+  case chDoubleQuote: StringDoubleProc(); break;
+  case chSingleQuote: StringSingleProc(); break;
+  case chMinus: MinusProc(); break;
+  case chBracket: BracketProc(); break;
+  case chNumber: NumberProc(); break;
+  case chIdent: IdentProc(); break;
+  case chUnknown: UnknownProc(); break;
+  }
 }
 
 void TSynLuaSyn::NullProc() { FTokenKind = tkNull; }

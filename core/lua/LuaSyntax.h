@@ -32,7 +32,7 @@ enum TRangeState {
 // the text given to SetLine. Producing a token allocates nothing; GetToken copies.
 class TSynLuaSyn {
 public:
-  TSynLuaSyn();
+  TSynLuaSyn() = default;
 
   void ResetRange() { FRange = rsUnknown; }
   // Keeps the range (a caller continuing a previous line keeps its long comment or string)
@@ -54,8 +54,6 @@ public:
   bool IsSymbol(char16_t c) const { return FTokenKind == tkUnknown && FRun - FTokenPos == 1 && FLine[FTokenPos] == c; }
 
 private:
-  using THandler = void (TSynLuaSyn::*)();
-
   char16_t At(int pos) const { return FLine[pos]; }
   bool IsLineEnd(int pos) const { char16_t c = FLine[pos]; return c == 0 || c == 10 || c == 13; }
 
@@ -72,7 +70,6 @@ private:
   void UnknownProc();
   void LongBody(TtkTokenKind kind, TRangeState range);
 
-  THandler FProcTable[256];
   QString FText;
   const char16_t* FLine = u"";
   int FLineNumber = 0;

@@ -164,7 +164,7 @@ void TMainForm::CreateActions()
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Open KRP File"), {},
                                                       QStringLiteral("KRP Files (*.krp);;All Files (*)"));
     if (!file.isEmpty())
-      OpenMap(file);
+      Command([&] { OpenMap(file); });
   });
   connect(acCloseKRP, &QAction::triggered, this, [this] { Command([&] { CloseMap(); }); });
   connect(acOpenExtFile, &QAction::triggered, this, [this] {

@@ -24,6 +24,11 @@ bool TMainForm::OpenMap(const QString& fileName)
     ShowError(this, DKConsts().SFILE_NOT_FOUND());
     return false;
   }
+  // One map at a time: its pages refer to its manager.
+  if (FMapManager)
+    CloseMap();
+  if (FMapManager)
+    return false;
   auto manager = std::make_unique<TMapManager>();
   manager->SetResourcesCache(FResourcesCache.get());
   lblFileName->setText(DKConsts().SHEADER_MAP_LABEL() + u' ' + fileName);

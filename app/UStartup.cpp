@@ -90,8 +90,9 @@ int RunKmse(int argc, char** argv)
     Print(stderr, QStringLiteral("kmse: %1\n%2").arg(line.Error, UsageText()));
     return 2;
   }
-  QApplication::setApplicationName(QStringLiteral("kmse"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Kaldr Map Scripts Editor"));
+  // The application title (message box captions). Not the display name: Qt would append that
+  // to every window title.
+  QApplication::setApplicationName(QStringLiteral("Kaldr Map Scripts Editor"));
   QApplication::setApplicationVersion(QStringLiteral(KMSE_VERSION));
 
   // The process-wide objects, in their order: localised texts, options (read now), controller.

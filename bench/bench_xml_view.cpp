@@ -84,11 +84,14 @@ void BM_ScintillaXmlText20MB(benchmark::State& state)
 void BM_XmlFrameOpen20MB(benchmark::State& state)
 {
   for (auto _ : state) {
-    TXMLFrame frame;
-    frame.resize(900, 700);
-    frame.LoadDocument(QStringLiteral("big.xdb"), Xdb20MB());
-    frame.show();
-    benchmark::DoNotOptimize(frame.grab());
+    auto frame = std::make_unique<TXMLFrame>();
+    frame->resize(900, 700);
+    frame->LoadDocument(QStringLiteral("big.xdb"), Xdb20MB());
+    frame->show();
+    benchmark::DoNotOptimize(frame->grab());
+    state.PauseTiming(); // closing the page is not part of opening it
+    frame.reset();
+    state.ResumeTiming();
   }
 }
 

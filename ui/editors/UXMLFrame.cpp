@@ -232,9 +232,15 @@ void TXMLFrame::ApplyFilter(const QString& text)
   QTreeView* tree = FForm->vstData;
   tree->setUpdatesEnabled(false);
   FModel->ApplyFilter(text, FFilterMode);
-  // Right after a reset the view only records expanded rows; it lays them out once.
-  for (const QModelIndex& row : FModel->RowsToExpand())
-    tree->expand(row);
+  bool all = false;
+  const QModelIndexList rows = FModel->RowsToExpand(&all);
+  if (all) {
+    tree->expandAll(); // one pass that lays out and expands: much cheaper than row by row
+  } else {
+    // Right after a reset the view only records expanded rows; it lays them out once.
+    for (const QModelIndex& row : rows)
+      tree->expand(row);
+  }
   tree->setUpdatesEnabled(true);
 }
 

@@ -253,7 +253,7 @@ bool TXmlTreeModel::IsMatch(const QModelIndex& index) const
   return node && node->Match;
 }
 
-QModelIndexList TXmlTreeModel::RowsToExpand() const
+QModelIndexList TXmlTreeModel::RowsToExpand(bool* all) const
 {
   std::vector<char> expand(FNodes.size(), 0);
   for (const TNode& node : FNodes) {
@@ -263,9 +263,15 @@ QModelIndexList TXmlTreeModel::RowsToExpand() const
       expand[size_t(p)] = 1;
   }
   QModelIndexList rows;
-  for (size_t i = 0; i < FNodes.size(); ++i)
+  bool every = true;
+  for (size_t i = 0; i < FNodes.size(); ++i) {
     if (expand[i])
       rows.append(createIndex(FNodes[i].Row, 0, quintptr(i)));
+    else if (FNodes[i].ChildCount > 0)
+      every = false;
+  }
+  if (all)
+    *all = every;
   return rows;
 }
 

@@ -35,8 +35,9 @@ public:
   RNodeData NodeData(const QModelIndex& index) const;
   // Whether the row matches the filter itself (not only through an ancestor).
   bool IsMatch(const QModelIndex& index) const;
-  // The rows to expand so that every matching row is visible, parents before children.
-  QModelIndexList RowsToExpand() const;
+  // The rows to expand so that every matching row is visible, parents before children;
+  // *all tells whether that is every row with children.
+  QModelIndexList RowsToExpand(bool* all = nullptr) const;
 
   void SetIcons(const QIcon& element, const QIcon& attribute);
   void SetHeaders(const QString& name, const QString& value);

@@ -59,10 +59,11 @@ void TLuaScriptTokensScaner::Scan(const QString& text)
   QStringList keys = words.keys();
   std::sort(keys.begin(), keys.end());
   for (const QString& key : keys) {
-    if (key.size() == 1 || Keywords().contains(key))
+    const QString word = words.value(key);
+    if (word.size() == 1 || Keywords().contains(key))
       continue;
     auto item = std::make_unique<TXTokenItem>();
-    item->Name = words.value(key);
+    item->Name = word;
     FItems.push_back(std::move(item));
   }
 }

@@ -168,7 +168,7 @@ QString BigPackage()
     if (i % 2)
       zip.Add(entry + ".lua", text + QByteArray::number(i), true);
     else
-      zip.Add(entry + ".bin", Noise(60'000, quint32(i)), false);
+      zip.Add(entry + ".bin", Noise(74'000, quint32(i)), false);
     if (i == 2500)
       zip.Add(Target, Noise(100'000, 7), false);
   }

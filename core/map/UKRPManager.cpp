@@ -1,6 +1,7 @@
 #include "core/map/UKRPManager.h"
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
+#include "core/map/UKRPFileSource.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -230,30 +231,30 @@ zip_t* TKRPManager::OpenForWriting() const
   const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
   if (!info.isWritable() || !(info.permissions() & writeBits))
     throw EKmseError(QStringLiteral("Cannot write map package \"%1\": the file is read-only.").arg(FFileName));
-  int code = 0;
-  zip_t* archive = zip_open(QFile::encodeName(FFileName).constData(), 0, &code);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = CreatePackageFileSource(FFileName, &error);
+  zip_t* archive = source ? zip_open_from_source(source, 0, &error) : nullptr;
   if (!archive) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
+    zip_source_free(source);
     const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
     zip_error_fini(&error);
     throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, text));
   }
+  zip_error_fini(&error);
   return archive;
 }
 
-// libzip writes the new image to a temporary file beside the package and renames it over the
-// package, so a failure leaves the package as it was and removes the temporary file.
+// The package source writes the new image to a new file beside the package and renames it over
+// the package, so a failure leaves the package as it was and removes the new file.
 void TKRPManager::Commit(zip_t* archive)
 {
-  const QFile::Permissions permissions = QFile::permissions(FFileName);
   if (zip_close(archive) != 0) {
     const QString text = ZipError(archive);
     zip_discard(archive);
     Reopen();
     throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, text));
   }
-  QFile::setPermissions(FFileName, permissions);
   Reopen();
 }
 

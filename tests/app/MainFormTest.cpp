@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QItemSelectionModel>
@@ -512,4 +513,28 @@ TEST_F(MainFormTest, IncrementalSearchIsReportedInTheStatusLine)
   QKeyEvent key(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, QStringLiteral("M"));
   QCoreApplication::sendEvent(tree, &key);
   EXPECT_EQ(Form->StatusText(), DKConsts().STREE_INCSEARCH() + QStringLiteral(" M"));
+}
+
+TEST_F(MainFormTest, XmlPageAllowsCopyOnlyWhileItsTextShows)
+{
+  AppIniOptions().OpenMapScriptLUA = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  Form->UpdateActions();
+  EXPECT_EQ(AppController().GetCurrentEditor(), nullptr);
+  EXPECT_EQ(AppController().GetCurrentEditorCaps(), 0);
+  EXPECT_FALSE(Form->Action(QStringLiteral("acCopy"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("acGoToLine"))->isEnabled());
+
+  auto* views = FrameAt(0)->findChild<QTabBar*>(QStringLiteral("JvTabBar1"));
+  ASSERT_TRUE(views);
+  views->setCurrentIndex(1);
+  Form->UpdateActions();
+  ASSERT_NE(AppController().GetCurrentEditor(), nullptr);
+  EXPECT_EQ(AppController().GetCurrentEditorCaps(), capText);
+  EXPECT_TRUE(Form->Action(QStringLiteral("acCopy"))->isEnabled());
+  EXPECT_TRUE(Form->Action(QStringLiteral("acGoToLine"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("acPaste"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("acFindReplace"))->isEnabled());
+  EXPECT_EQ(AppController().GetCurrentEditor()->contextMenuPolicy(), Qt::CustomContextMenu)
+      << "the editor context menu is the window's";
 }

@@ -263,7 +263,6 @@ void TXMLFrame::ShowView(int index)
     FPendingText = QByteArray();
   }
   FForm->JvPageList1->setCurrentIndex(index);
-  emit ActiveViewChanged();
 }
 
 QsciScintilla* TXMLFrame::GetTextEditor()

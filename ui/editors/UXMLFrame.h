@@ -36,10 +36,6 @@ public:
   int FilterMode() const { return FFilterMode; }
   TXmlTreeModel* TreeModel() const { return FModel; }
 
-signals:
-  // The tree or the text view was brought to the front.
-  void ActiveViewChanged();
-
 private:
   void FilterOptionsClick(QAction* item);
   void ShowView(int index);

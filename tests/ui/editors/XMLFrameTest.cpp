@@ -246,8 +246,6 @@ TEST(XMLFrame, TextViewIsTheEditorOnlyWhileShown)
   EXPECT_EQ(frame->GetTextEditor(), nullptr);
   EXPECT_EQ(frame->GetEditorCaps(), 0);
 
-  int switches = 0;
-  QObject::connect(frame.get(), &TXMLFrame::ActiveViewChanged, [&] { ++switches; });
   auto* tabs = frame->findChild<QTabBar*>(QStringLiteral("JvTabBar1"));
   tabs->setCurrentIndex(1);
   QsciScintilla* editor = frame->GetTextEditor();
@@ -257,5 +255,4 @@ TEST(XMLFrame, TextViewIsTheEditorOnlyWhileShown)
   EXPECT_EQ(editor->text(), QString::fromUtf8(Descriptor));
   tabs->setCurrentIndex(0);
   EXPECT_EQ(frame->GetTextEditor(), nullptr);
-  EXPECT_EQ(switches, 2);
 }

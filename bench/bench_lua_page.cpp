@@ -1,6 +1,6 @@
 // Keystrokes replayed into a real Lua page (offscreen) holding a 10,000-line script: the work
-// after each key (Lua 4.0 and Lua 5.1 checks, outline rescan, gutter marks) per key, with the
-// median and the worst key as counters. The parts are timed alone on the same text as well.
+// after each key (Lua 4.0 and Lua 5.1 checks, outline rescan, gutter marks, the repaint) per
+// key, with the median and the worst key as counters, in wall-clock and in CPU time. The parts are timed alone on the same text as well.
 #include "core/base/ULegacyCodec.h"
 #include "core/lua/ULua4SyntaxChecker.h"
 #include "core/lua/ULua5SyntaxChecker.h"
@@ -75,6 +75,7 @@ void BM_LuaPageKeystroke(benchmark::State& state)
   QsciScintilla* editor = frame.GetTextEditor();
   editor->setCursorPosition(5002, 4); // inside the body of a function
   editor->setFocus();
+  QCoreApplication::processEvents(); // the first paint of the page is not a key's
   const QString keys = QStringLiteral("local x = y + 1\r    ");
   std::vector<double> perKey, cpuPerKey; // wall clock, and this thread's CPU time (load-proof)
   int next = 0;
@@ -83,6 +84,7 @@ void BM_LuaPageKeystroke(benchmark::State& state)
     timer.start();
     const double cpu = ThreadCpuMs();
     PressKey(editor, keys.at(next++ % keys.size()));
+    QCoreApplication::processEvents(); // the repaint of the editor and the lists belongs to the key
     cpuPerKey.push_back(ThreadCpuMs() - cpu);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     state.SetIterationTime(ms / 1e3);
@@ -96,6 +98,18 @@ void BM_LuaPageKeystroke(benchmark::State& state)
   state.counters["lines"] = editor->lines();
 }
 BENCHMARK(BM_LuaPageKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// The page's own work after a change, without the key handling and the repaint.
+void BM_LuaPageRefresh(benchmark::State& state)
+{
+  TLuaFrame frame;
+  frame.LoadScript(nullptr, QStringLiteral("Maps/M/script.lua"), nullptr, EncodeLegacyOrThrow(Script()));
+  for (auto _ : state) {
+    frame.CheckSyntax();
+    frame.UpdateOutline();
+  }
+}
+BENCHMARK(BM_LuaPageRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_Lua4Check(benchmark::State& state)
 {

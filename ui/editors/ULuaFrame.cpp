@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 enum TGutter { gtLineNumbers = 0, gtGlyphs = 1 };
@@ -259,10 +260,24 @@ void TLuaFrame::CheckSyntax(const QString& text)
 
 void TLuaFrame::UpdateGutterMarks()
 {
-  synedtScript->markerDeleteAll();
+  QVector<QPair<int, int>> marks; // line, marker
   for (const RMessageItem& item : FMessages.Items())
     if (item.Line >= 1 && item.Kind <= TLuaMessagesModel::mkLua5Warning)
-      synedtScript->markerAdd(item.Line - 1, GlyphMarkerOfKind[item.Kind]);
+      marks.append({item.Line - 1, GlyphMarkerOfKind[item.Kind]});
+  std::sort(marks.begin(), marks.end());
+  // The editor moves marks with their lines, so compare with what it holds now. Most keys
+  // leave the marks alone and then the gutter is not repainted.
+  QVector<QPair<int, int>> shown;
+  for (int line = synedtScript->markerFindNext(0, 0b11); line >= 0;
+       line = synedtScript->markerFindNext(line + 1, 0b11))
+    for (int marker : GlyphMarkerOfKind)
+      if (synedtScript->markersAtLine(line) & (1u << marker))
+        shown.append({line, marker});
+  if (marks == shown)
+    return;
+  synedtScript->markerDeleteAll();
+  for (const auto& [line, marker] : marks)
+    synedtScript->markerAdd(line, marker);
 }
 
 void TLuaFrame::UpdateOutline()

@@ -25,19 +25,25 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
 {
   if (text.isEmpty())
     return false;
-  beginResetModel();
-  FItems.clear();
+  QVector<RMessageItem> items;
   const QString time = FormatTime(now);
   const QByteArray engineText = ScriptToEngineText(text); // once for both engines
   QByteArray message;
   int line = -1;
   if (!TLua4SyntaxChecker().CheckBytes(engineText, message, line))
-    FItems.append({mkLua4Error, line, FormatCheckMessage("SLUA_ERROR_FMT", DecodeLegacy(message), line, time)});
+    items.append({mkLua4Error, line, FormatCheckMessage("SLUA_ERROR_FMT", DecodeLegacy(message), line, time)});
   else if (!TLua5SyntaxChecker().CheckBytes(engineText, message, line))
-    FItems.append({mkLua5Warning, line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", DecodeLegacy(message), line, time)});
+    items.append({mkLua5Warning, line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", DecodeLegacy(message), line, time)});
   else
-    FItems.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
-  endResetModel();
+    items.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
+  if (items.size() == FItems.size()) { // one message replaces one: no relayout of the list
+    FItems = std::move(items);
+    emit dataChanged(index(0), index(int(FItems.size()) - 1));
+  } else {
+    beginResetModel();
+    FItems = std::move(items);
+    endResetModel();
+  }
   return true;
 }
 

@@ -2,16 +2,29 @@
 
 void TLuaOutlineModel::Rescan(const QString& text)
 {
-  const int before = FFunctionsScaner.Count();
   FFunctionsScaner.Scan(text);
-  const int after = FFunctionsScaner.Count();
-  if (after != before) {
-    // The scanner's list is already new: a reset is the one honest notification.
+  QStringList rows;
+  rows.reserve(FFunctionsScaner.Count());
+  for (int i = 0; i < FFunctionsScaner.Count(); ++i)
+    rows.append(RowText(i));
+  if (rows.size() != FRows.size()) {
     beginResetModel();
+    FRows = std::move(rows);
     endResetModel();
-  } else if (after > 0) {
-    emit dataChanged(index(0), index(after - 1), {Qt::DisplayRole});
+    return;
   }
+  // Typing mostly leaves the rows as they were: repaint only those that changed.
+  for (int i = 0; i < rows.size(); ++i)
+    if (rows.at(i) != FRows.at(i)) {
+      FRows[i] = rows.at(i);
+      emit dataChanged(index(i), index(i), {Qt::DisplayRole});
+    }
+}
+
+QString TLuaOutlineModel::RowText(int row) const
+{
+  const TXIntFuncItem* item = FFunctionsScaner.Items(row);
+  return QStringLiteral("%1(%2)").arg(item->Name, item->ParamsText());
 }
 
 int TLuaOutlineModel::LineOfPosition(const QString& text, int position)
@@ -36,13 +49,12 @@ int TLuaOutlineModel::LineOfRow(int row) const
 
 int TLuaOutlineModel::rowCount(const QModelIndex& parent) const
 {
-  return parent.isValid() ? 0 : FFunctionsScaner.Count();
+  return parent.isValid() ? 0 : int(FRows.size());
 }
 
 QVariant TLuaOutlineModel::data(const QModelIndex& index, int role) const
 {
-  if (!index.isValid() || index.row() >= FFunctionsScaner.Count() || role != Qt::DisplayRole)
+  if (!index.isValid() || index.row() >= FRows.size() || role != Qt::DisplayRole)
     return {};
-  const TXIntFuncItem* item = FFunctionsScaner.Items(index.row());
-  return QStringLiteral("%1(%2)").arg(item->Name, item->ParamsText());
+  return FRows.at(index.row());
 }

@@ -9,8 +9,8 @@ class TLuaOutlineModel : public QAbstractListModel {
 public:
   using QAbstractListModel::QAbstractListModel;
 
-  // Scans the text again. When the number of functions stays, the rows only change their
-  // content, so the view keeps its current row and scroll position.
+  // Scans the text again. When the number of functions stays, only the rows whose text
+  // changed are announced, so the view keeps its current row and scroll position.
   void Rescan(const QString& text);
 
   const TLuaScriptFunctionsScaner& Scaner() const { return FFunctionsScaner; }
@@ -23,5 +23,8 @@ public:
   QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+  QString RowText(int row) const; // "%s(%s)": name and parameter list
+
   TLuaScriptFunctionsScaner FFunctionsScaner;
+  QStringList FRows;
 };

@@ -274,7 +274,7 @@ void TMainForm::CreateWidgets()
   miOtherFiles->setObjectName(QStringLiteral("miOtherFiles"));
   miOtherFiles->setCheckable(true);
   miOtherFiles->setChecked(true);
-  connect(ppmnuFilesFilter, &QMenu::triggered, this, [this](QAction* item) { Command([&] { FilterChange(item); }); });
+  connect(ppmnuFilesFilter, &QMenu::triggered, this, [this] { Command([&] { FilterChange(); }); });
   auto* filterButton = new QToolButton(tlbrFilters);
   filterButton->setDefaultAction(acFilterFiles);
   filterButton->setMenu(ppmnuFilesFilter);

@@ -8,13 +8,9 @@
 #include <memory>
 
 class QAction;
-class QActionGroup;
 class QLabel;
 class QMenu;
-class QSplitter;
 class QTabWidget;
-class QToolBar;
-class QToolButton;
 class QsciScintilla;
 class TExtLuaLibs;
 class TKRPFrame;
@@ -70,7 +66,8 @@ public:
   void CreateEntry(TNewEntryKind kind);
   void DeleteSelected();
   void Refresh();
-  void FilterChange(QAction* item);
+  // A filter menu item was toggled: the tree takes the new filter.
+  void FilterChange();
   void SavePage();
   void ClosePageCommand();
   void CloseOtherPages();

@@ -193,9 +193,8 @@ QString TMainForm::GetFilesFilter(bool* showOthers) const
   return BuildFilesFilter(items, *showOthers);
 }
 
-void TMainForm::FilterChange(QAction*)
+void TMainForm::FilterChange()
 {
-  // The menu has toggled the item's check mark already.
   bool showOthers = false;
   const QString filter = GetFilesFilter(&showOthers);
   KRPFrame1->SetFilter(filter);

@@ -117,6 +117,29 @@ void BM_Keystroke(benchmark::State& state)
 }
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
 
+// Hostile shape: 900 nested functions of 150 locals each, then 300,000 global references at
+// the bottom. Telling globals from outer locals must not walk every enclosing function.
+void BM_Lua4NestedLocals(benchmark::State& state)
+{
+  QByteArray script;
+  QByteArray locals;
+  for (int i = 0; i < 150; ++i)
+    locals += "local v" + QByteArray::number(i) + ' ';
+  for (int i = 0; i < 900; ++i)
+    script += "x = function() " + locals + '\n';
+  for (int i = 0; i < 300000; ++i)
+    script += "y = g\n";
+  for (int i = 0; i < 900; ++i)
+    script += " end";
+  for (auto _ : state) {
+    QByteArray message;
+    int line = 0;
+    if (!TLua4SyntaxChecker().CheckBytes(script, message, line))
+      std::abort();
+  }
+}
+BENCHMARK(BM_Lua4NestedLocals)->Unit(benchmark::kMillisecond);
+
 // The three measured in turn, round after round, so both sides see the same machine load.
 void BM_RatiosToLua51Compile(benchmark::State& state)
 {

@@ -21,7 +21,7 @@ int ReservedToken(std::string_view word)
   if (word.size() < 2 || word.size() > 8 || word[0] < 'a' || word[0] > 'w')
     return ltName;
   for (int i = 0; i < int(std::size(ReservedWords)); ++i)
-    if (word == ReservedWords[i])
+    if (word[0] == ReservedWords[i][0] && word == ReservedWords[i])
       return ltFirstReserved + i;
   return ltName;
 }

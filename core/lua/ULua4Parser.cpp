@@ -182,11 +182,31 @@ void TLua4Parser::NewLocal(std::string_view name, int n)
 
 void TLua4Parser::ActivateLocals(int n)
 {
-  FFs->Active.insert(FFs->Active.end(), FFs->Pending.begin(), FFs->Pending.begin() + n);
+  for (int i = 0; i < n; ++i) {
+    FFs->Active.push_back(FFs->Pending[size_t(i)]);
+    ++FLocalCounts[FFs->Pending[size_t(i)]];
+  }
+  FAllLocals += n;
   FFs->Pending.clear();
 }
 
-void TLua4Parser::RemoveLocals(int n) { FFs->Active.resize(FFs->Active.size() - size_t(n)); }
+void TLua4Parser::RemoveLocals(int n)
+{
+  for (int i = 0; i < n; ++i) {
+    --FLocalCounts[FFs->Active.back()];
+    FFs->Active.pop_back();
+  }
+  FAllLocals -= n;
+}
+
+// A local of an enclosing function, the current one having no local of that name.
+bool TLua4Parser::IsOuterLocal(std::string_view name) const
+{
+  if (FAllLocals == int(FFs->Active.size()))
+    return false;
+  auto it = FLocalCounts.find(name);
+  return it != FLocalCounts.end() && it->second > 0;
+}
 
 int TLua4Parser::LocalIndex(const TFunc* fs, std::string_view name) const
 {
@@ -438,6 +458,7 @@ void TLua4Parser::Body(bool needSelf, int line)
   Check(')');
   Chunk();
   CheckMatch(ltEnd, ltFunction, line);
+  RemoveLocals(int(fs.Active.size()));
   FFs = fs.Prev;
   const int upvalues = int(fs.Upvalues.size());
   Push(upvalues); // the closure takes its upvalues from the stack
@@ -699,9 +720,8 @@ void TLua4Parser::SingleVar(std::string_view name, RExp& v)
     v.Kind = ekLocal;
     return;
   }
-  for (const TFunc* fs = FFs->Prev; fs; fs = fs->Prev)
-    if (LocalIndex(fs, name) >= 0)
-      FLex.ErrorAt("cannot access a variable in outer scope", name);
+  if (IsOuterLocal(name))
+    FLex.ErrorAt("cannot access a variable in outer scope", name);
   v.Kind = ekGlobal;
   v.Name = name;
 }
@@ -714,9 +734,8 @@ void TLua4Parser::PushUpvalue(std::string_view name)
     FLex.ErrorAt("cannot access an upvalue in current scope", name);
   RUpvalue up{true, LocalIndex(FFs->Prev, name), {}};
   if (up.Index < 0) {
-    for (const TFunc* fs = FFs->Prev->Prev; fs; fs = fs->Prev)
-      if (LocalIndex(fs, name) >= 0)
-        FLex.ErrorAt("upvalue must be global or local to immediately outer scope", name);
+    if (IsOuterLocal(name))
+      FLex.ErrorAt("upvalue must be global or local to immediately outer scope", name);
     up = RUpvalue{false, -1, name};
   }
   bool known = false;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // What running a compiled chunk needs to know: the engine executes nothing but the chunk's
@@ -64,6 +65,7 @@ private:
   void RemoveLocals(int n);
   void AdjustAssign(int nvars, const RExpList& exps);
   int LocalIndex(const TFunc* fs, std::string_view name) const;
+  bool IsOuterLocal(std::string_view name) const;
 
   void Chunk();
   void Block();
@@ -105,6 +107,10 @@ private:
   int FLastLine = 1;
   int FDepth = 0;
   TFunc* FFs = nullptr;
+  // Locals in scope in every open function by name, so that telling a global from an outer
+  // local does not walk all enclosing functions for each name.
+  std::unordered_map<std::string_view, int> FLocalCounts;
+  int FAllLocals = 0;
   bool FFirstStatement = true;
   RLua4Chunk FChunk;
 };

@@ -3,15 +3,21 @@
 #include "core/base/ULegacyCodec.h"
 #include "core/libs/UExtLuaLibs.h"
 #include "core/map/UMapManager.h"
+#include "core/settings/UAppIniOptions.h"
 #include "core/settings/ULanguageManager.h"
 #include "ui/UAppController.h"
 #include "ui/UMessages.h"
+#include "ui/browser/UEmbFileChooseDialog.h"
+#include "ui/browser/UKRPFrame.h"
 #include "ui/editors/ULuaFrame.h"
 #include "ui/editors/ULuaFrame_Balloon.h"
 #include "support/UZipFixture.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QClipboard>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
@@ -405,4 +411,51 @@ TEST_F(LuaFrameTest, TextsFollowTheLanguage)
   EXPECT_EQ(Frame.acInsertTXTFileName->toolTip(), "Insert txt file name");
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
   EXPECT_EQ(Frame.acSave->text(), QStringLiteral("Сохранить"));
+}
+
+// Answers the file chooser once it is up: picks path, or cancels when path is empty.
+static void AnswerChooser(const QString& path)
+{
+  QTimer::singleShot(10, [path] {
+    auto* dialog = qobject_cast<TEmbFileChooseDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      AnswerChooser(path);
+      return;
+    }
+    if (path.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    dialog->KRPFrame()->SelectPath(path);
+    dialog->ChooseButton()->click();
+  });
+}
+
+TEST_F(LuaFrameTest, InsertFileNameThroughTheChooser)
+{
+  struct RCase {
+    bool UseGetMapDataPath;
+    QString Inserted;
+  } cases[] = {
+      {false, "\"/" + TextPath + "\""},
+      {true, "GetMapDataPath()..\"Texts/hello.txt\""},
+  };
+  const bool saved = AppIniOptions().UseGetMapDataPath;
+  for (const RCase& c : cases) {
+    AppIniOptions().UseGetMapDataPath = c.UseGetMapDataPath;
+    Editor()->setText("x = OLD");
+    Editor()->setSelection(0, 4, 0, 7);
+    AnswerChooser(TextPath);
+    Frame.acInsertTXTFileName->trigger();
+    EXPECT_EQ(Text(), "x = " + c.Inserted);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.Inserted);
+    EXPECT_TRUE(Frame.IsModified());
+  }
+  AppIniOptions().UseGetMapDataPath = saved;
+
+  const int before = Notified;
+  AnswerChooser(QString());
+  Frame.acInsertANYFileName->trigger();
+  EXPECT_EQ(Text(), "x = " + cases[1].Inserted); // cancelled: nothing inserted
+  EXPECT_GT(Notified, before);
 }

@@ -47,11 +47,11 @@ QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 } // namespace
 
-// Walks the data folders with the POSIX calls: one stat per file and nothing more, so that a
-// scan costs about what listing the files does.
+// Walks the data folders with the POSIX calls, so that a scan costs about what listing the
+// files does.
 class TResourcesCache::TScanner {
 public:
-  explicit TScanner(std::vector<TFileEntry>& found) : FFound(found) {}
+  TScanner(std::vector<TFileEntry>& found, QStringList& folders) : FFound(found), FFolders(folders) {}
 
   void Scan(const QString& path, const QString& prefix, bool dataRoot)
   {
@@ -61,27 +61,35 @@ public:
       throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(path, SystemError(errno)));
     std::vector<QByteArray> folders;
     const int fd = dirfd(dir);
+    const int folderIndex = int(FFolders.size());
+    FFolders.append(path);
     errno = 0;
     while (dirent* item = readdir(dir)) {
       const char* name = item->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         continue;
-      // Linked folders are not entered (a link to a parent would never end); linked files count,
-      // dangling links do not.
-      struct stat st;
-      bool ok = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-      const bool link = ok && S_ISLNK(st.st_mode);
-      if (link)
-        ok = fstatat(fd, name, &st, 0) == 0 || errno == ENOENT || errno == ELOOP;
-      if (!ok) {
-        const int error = errno;
-        closedir(dir);
-        throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(path + QFile::decodeName(name), SystemError(error)));
+      // The folder listing tells most kinds; links and the unknown are asked for. Linked folders
+      // are not entered (a link to a parent would never end); linked files count, dangling
+      // links do not.
+      bool folder = item->d_type == DT_DIR, file = item->d_type == DT_REG;
+      if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+        struct stat st;
+        const int flags = item->d_type == DT_LNK ? 0 : AT_SYMLINK_NOFOLLOW;
+        if (fstatat(fd, name, &st, flags) != 0) {
+          const int error = errno;
+          if (error != ENOENT && error != ELOOP) {
+            closedir(dir);
+            throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(path + QFile::decodeName(name), SystemError(error)));
+          }
+        } else {
+          folder = S_ISDIR(st.st_mode) && item->d_type != DT_LNK;
+          file = S_ISREG(st.st_mode);
+        }
       }
-      if (S_ISDIR(st.st_mode) && !link)
+      if (folder)
         folders.emplace_back(name);
-      else if (S_ISREG(st.st_mode))
-        AddFile(path, prefix, QFile::decodeName(name), st, dataRoot);
+      else if (file)
+        AddFile(folderIndex, prefix, QFile::decodeName(name), dataRoot);
       errno = 0;
     }
     const int error = errno;
@@ -95,21 +103,20 @@ public:
   }
 
 private:
-  void AddFile(const QString& path, const QString& prefix, const QString& name, const struct stat& st, bool dataRoot)
+  void AddFile(int folder, const QString& prefix, const QString& name, bool dataRoot)
   {
     if (dataRoot && name.endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))
       return; // the game's data packages; below the root they are ordinary files
     TFileEntry entry;
     entry.Key = prefix + name;
     entry.FoldedKey = entry.Key.toCaseFolded();
-    entry.Name = name;
-    entry.Folder = prefix;
-    entry.Source = path + name;
-    entry.TimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    entry.Folder = folder;
+    entry.Order = int(FFound.size());
     FFound.push_back(std::move(entry));
   }
 
   std::vector<TFileEntry>& FFound;
+  QStringList& FFolders;
 };
 
 TResourcesCache::TResourcesCache() = default;
@@ -163,6 +170,7 @@ void TResourcesCache::Clear()
   FGameFolder.clear();
   FProfile = gpUnknown;
   FIndex.clear();
+  FFolders.clear();
 }
 
 void TResourcesCache::WaitForBuild() const
@@ -179,9 +187,10 @@ void TResourcesCache::Build(bool raise)
   FReady = false;
   std::vector<TFileEntry> found;
   found.reserve(100000);
+  QStringList folders;
   try {
     if (!FGameFolder.isEmpty()) {
-      TScanner scanner(found);
+      TScanner scanner(found, folders);
       QStringList roots{QStringLiteral("data")};
       if (FProfile == gpAddon1)
         roots.append(QStringLiteral("dataa1"));
@@ -192,32 +201,38 @@ void TResourcesCache::Build(bool raise)
       }
     }
   } catch (const EKmseError&) {
-    Publish(std::move(found));
+    Publish(std::move(found), std::move(folders));
     FReady = true;
     if (raise)
       throw;
     return;
   }
-  Publish(std::move(found));
+  Publish(std::move(found), std::move(folders));
   FReady = true;
 }
 
-// Sorts the scan by key; among copies of one key the one scanned last gives Source and Time.
-void TResourcesCache::Publish(std::vector<TFileEntry>&& found)
+// Sorts the scan by key; among copies of one key the one scanned last gives the source.
+void TResourcesCache::Publish(std::vector<TFileEntry>&& found, QStringList&& folders)
 {
-  std::stable_sort(found.begin(), found.end(),
-                   [](const TFileEntry& a, const TFileEntry& b) { return a.FoldedKey < b.FoldedKey; });
+  std::sort(found.begin(), found.end(), [](const TFileEntry& a, const TFileEntry& b) {
+    const int order = QStringView(a.FoldedKey).compare(QStringView(b.FoldedKey));
+    return order != 0 ? order < 0 : a.Order < b.Order;
+  });
   std::vector<TFileEntry> index;
   index.reserve(found.size());
   for (TFileEntry& entry : found) {
-    if (!index.empty() && index.back().FoldedKey == entry.FoldedKey) {
-      index.back().Source = std::move(entry.Source);
-      index.back().TimeMs = entry.TimeMs;
-    } else {
+    if (!index.empty() && index.back().FoldedKey == entry.FoldedKey)
+      index.back().Folder = entry.Folder;
+    else
       index.push_back(std::move(entry));
-    }
   }
   FIndex = std::move(index);
+  FFolders = std::move(folders);
+}
+
+QString TResourcesCache::SourceOf(const TFileEntry& entry) const
+{
+  return FFolders[entry.Folder] + entry.Key.mid(entry.Key.lastIndexOf(u'/') + 1);
 }
 
 int TResourcesCache::IndexOf(const QString& key) const
@@ -235,12 +250,17 @@ RFileInfo TResourcesCache::GetFileInfo(const QString& key) const
   if (index < 0)
     throw EKmseError(QStringLiteral("File not found :: ") + key);
   const TFileEntry& entry = FIndex[size_t(index)];
+  const QString source = SourceOf(entry);
+  const QFileInfo file(source);
+  if (!file.exists())
+    throw EKmseError(QStringLiteral("Cannot read \"%1\": no such file.").arg(source));
+  const qsizetype slash = entry.Key.lastIndexOf(u'/') + 1;
   RFileInfo info;
-  info.Name = entry.Name;
-  info.Folder = entry.Folder;
+  info.Name = entry.Key.mid(slash);
+  info.Folder = entry.Key.left(slash);
   info.Packed = false;
-  info.Source = entry.Source;
-  info.Time = QDateTime::fromMSecsSinceEpoch(entry.TimeMs);
+  info.Source = source;
+  info.Time = file.lastModified();
   return info;
 }
 
@@ -250,7 +270,7 @@ bool TResourcesCache::ReadFile(const QString& key, QByteArray& out) const
   const int index = IndexOf(key);
   if (index < 0)
     return false;
-  const QString& source = FIndex[size_t(index)].Source;
+  const QString source = SourceOf(FIndex[size_t(index)]);
   QFile file(source);
   if (!file.open(QIODevice::ReadOnly))
     throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(source, file.errorString()));

@@ -53,21 +53,24 @@ public:
   QStringList ListByPrefix(const QString& prefix) const; // index order, case ignored
 
 private:
+  // Name and Folder are the two parts of Key, Source is the entry's folder path and its name;
+  // the time is read when asked for, so that a scan needs no call per file beyond listing its
+  // folder.
   struct TFileEntry {
     QString FoldedKey; // sort and lookup key
     QString Key;
-    QString Name;
-    QString Folder;
-    QString Source;
-    qint64 TimeMs = 0; // converted to a local date-time only when asked for
+    int Folder = 0;    // into FFolders
+    int Order = 0;     // scan order: among copies of a key the last one wins
   };
+  QString SourceOf(const TFileEntry& entry) const;
   class TScanner;
   void Build(bool raise);
-  void Publish(std::vector<TFileEntry>&& found);
+  void Publish(std::vector<TFileEntry>&& found, QStringList&& folders);
 
   QString FGameFolder;
   TGameProfile FProfile = gpUnknown;
-  std::vector<TFileEntry> FIndex;   // sorted by FoldedKey, unique
+  std::vector<TFileEntry> FIndex; // sorted by FoldedKey, unique
+  QStringList FFolders;           // file-system paths of the scanned folders, with "/"
   std::atomic<bool> FReady{true};
   mutable std::future<void> FBuild;
   mutable std::mutex FWaitLock;

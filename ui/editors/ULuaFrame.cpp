@@ -169,7 +169,7 @@ void TLuaFrame::SetupEditor()
   ed->setMarginsFont(EditorFont(8));
   ed->setMarginType(gtLineNumbers, QsciScintilla::NumberMargin);
   ed->setMarginLineNumbers(gtLineNumbers, true);
-  ed->setMarginWidth(gtLineNumbers, QStringLiteral("000000"));
+  ed->setMarginWidth(gtLineNumbers, QStringLiteral("00000"));
   ed->setMarginType(gtGlyphs, QsciScintilla::SymbolMargin);
   ed->setMarginWidth(gtGlyphs, 16);
   ed->setMarginSensitivity(gtGlyphs, false);

@@ -449,9 +449,13 @@ void TLuaFrame::OpenPreviewedFile()
 {
   const int index = FMapManager ? FMapManager->IndexOf(FHintFileName) : -1;
   HidePreview();
-  if (index >= 0) {
-    const QString stored = FMapManager->PathAt(index);
+  if (index < 0)
+    return;
+  const QString stored = FMapManager->PathAt(index);
+  try { // a double click is an event: nothing may escape into the event loop
     AppController().OpenFile(stored, stored);
+  } catch (const EKmseError& e) {
+    ShowError(this, e.Message());
   }
 }
 

@@ -22,6 +22,14 @@ public:
   std::function<void()> OnSearchBack;
 
 protected:
+  // The one column is as wide as its longest name but never narrower than the view, so a
+  // selected row is highlighted across the whole width.
+  void resizeEvent(QResizeEvent* event) override
+  {
+    header()->setMinimumSectionSize(viewport()->width());
+    QTreeView::resizeEvent(event);
+  }
+
   void keyPressEvent(QKeyEvent* event) override
   {
     const auto modifiers = event->modifiers();
@@ -60,6 +68,9 @@ TKRPFrame::TKRPFrame(QWidget* parent) : QWidget(parent)
   vstKRPContent->setSelectionMode(QAbstractItemView::SingleSelection);
   vstKRPContent->setEditTriggers(QAbstractItemView::NoEditTriggers);
   vstKRPContent->setModel(FModel);
+  // Long names (the map folder, external files) scroll sideways instead of being cut short.
+  vstKRPContent->header()->setStretchLastSection(false);
+  vstKRPContent->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(vstKRPContent);

@@ -5,63 +5,55 @@
 #include <array>
 #include <atomic>
 #include <iconv.h>
+#include <map>
 #include <mutex>
 
 namespace {
 
 std::atomic<int> GCodePage{1251};
 
-// Single-byte code pages map each byte to one BMP character; the table is built once per
+// Single-byte code pages map each byte to one BMP character; the tables are built once per
 // code page through iconv, so conversions afterwards are plain lookups.
 struct TCodeTable {
   bool Valid = false;
   std::array<char16_t, 256> ToUnicode{};
+  QHash<char16_t, uchar> FromUnicode;
 };
+
+void Fill(TCodeTable& table, int codePage)
+{
+  QByteArray name = "CP" + QByteArray::number(codePage);
+  iconv_t cd = iconv_open("UTF-16LE", name.constData());
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    return;
+  table.Valid = true;
+  for (int b = 0; b < 256; ++b) {
+    char in = char(b);
+    char16_t out[2] = {0xFFFD, 0};
+    char* pin = &in;
+    size_t inLeft = 1;
+    char* pout = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof(out);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &pin, &inLeft, &pout, &outLeft) == size_t(-1) || outLeft != 2)
+      out[0] = 0xFFFD; // undefined byte in this code page
+    table.ToUnicode[b] = out[0];
+  }
+  iconv_close(cd);
+  for (int b = 255; b >= 0; --b)
+    if (table.ToUnicode[b] != 0xFFFD)
+      table.FromUnicode.insert(table.ToUnicode[b], uchar(b));
+}
 
 const TCodeTable& TableFor(int codePage)
 {
   static std::mutex lock;
-  static QHash<int, TCodeTable*> tables;
+  static std::map<int, TCodeTable> tables; // nodes never move, so references stay valid
   std::lock_guard<std::mutex> guard(lock);
-  if (auto it = tables.find(codePage); it != tables.end())
-    return **it;
-  auto* table = new TCodeTable;
-  QByteArray name = "CP" + QByteArray::number(codePage);
-  iconv_t cd = iconv_open("UTF-16LE", name.constData());
-  if (cd != reinterpret_cast<iconv_t>(-1)) {
-    table->Valid = true;
-    for (int b = 0; b < 256; ++b) {
-      char in = char(b);
-      char16_t out[2] = {0xFFFD, 0};
-      char* pin = &in;
-      size_t inLeft = 1;
-      char* pout = reinterpret_cast<char*>(out);
-      size_t outLeft = sizeof(out);
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &pin, &inLeft, &pout, &outLeft) == size_t(-1) || outLeft != 2)
-        out[0] = 0xFFFD; // undefined byte in this code page
-      table->ToUnicode[b] = out[0];
-    }
-    iconv_close(cd);
-  }
-  tables.insert(codePage, table);
-  return *table;
-}
-
-const QHash<char16_t, uchar>& ReverseFor(int codePage)
-{
-  static std::mutex lock;
-  static QHash<int, QHash<char16_t, uchar>*> maps;
-  const TCodeTable& table = TableFor(codePage);
-  std::lock_guard<std::mutex> guard(lock);
-  if (auto it = maps.find(codePage); it != maps.end())
-    return **it;
-  auto* map = new QHash<char16_t, uchar>;
-  for (int b = 255; b >= 0; --b)
-    if (table.ToUnicode[b] != 0xFFFD)
-      map->insert(table.ToUnicode[b], uchar(b));
-  maps.insert(codePage, map);
-  return *map;
+  auto [it, added] = tables.try_emplace(codePage);
+  if (added)
+    Fill(it->second, codePage);
+  return it->second;
 }
 
 } // namespace
@@ -90,7 +82,7 @@ QString DecodeLegacy(const QByteArray& bytes, int codePage)
 
 bool EncodeLegacy(const QString& text, QByteArray* out, int codePage, QChar* badChar)
 {
-  const QHash<char16_t, uchar>& reverse = ReverseFor(codePage);
+  const QHash<char16_t, uchar>& reverse = TableFor(codePage).FromUnicode;
   out->resize(text.size());
   char* dst = out->data();
   for (qsizetype i = 0; i < text.size(); ++i) {

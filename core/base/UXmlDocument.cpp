@@ -7,6 +7,8 @@
 
 namespace {
 
+void Silent(void*, const char*, ...) {}
+
 xmlParserInputPtr NoExternalEntities(const char*, const char*, xmlParserCtxtPtr)
 {
   return nullptr; // never read files or URLs named by a document
@@ -51,8 +53,8 @@ std::unique_ptr<TXmlDocument> TXmlDocument::Parse(const QByteArray& bytes, QStri
   }
   if (doc->intSubset) {
     std::unique_ptr<xmlValidCtxt, void (*)(xmlValidCtxtPtr)> valid(xmlNewValidCtxt(), xmlFreeValidCtxt);
-    valid->error = nullptr;
-    valid->warning = nullptr;
+    valid->error = Silent; // reported through the last error instead of stderr
+    valid->warning = Silent;
     xmlResetLastError();
     if (!xmlValidateDocument(valid.get(), doc)) {
       *error = ErrorText(xmlGetLastError());

@@ -188,10 +188,10 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
 {
   FMapManager = mapManager;
   FFileName = fileName;
-  FHighlighter = new QsciLexerLua(synedtScript);
-  FHighlighter->setDefaultFont(EditorFont(10));
-  FHighlighter->setFont(EditorFont(10), -1);
-  synedtScript->setLexer(FHighlighter);
+  auto* highlighter = new QsciLexerLua(synedtScript); // owned by the editor
+  highlighter->setDefaultFont(EditorFont(10));
+  highlighter->setFont(EditorFont(10), -1);
+  synedtScript->setLexer(highlighter);
   synedtScript->setMarginsFont(EditorFont(8));
   {
     QScopedValueRollback quiet(FQuiet, true);
@@ -203,7 +203,6 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
   }
   FScript.SetSavedText(synedtScript->text());
   FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
-  FLibs = libs;
   try {
     FLibsModel.Fill(libs);
   } catch (const EKmseError& e) { // the libraries read before the broken file still show

@@ -12,7 +12,6 @@ class QAction;
 class QListView;
 class QToolBar;
 class QsciScintilla;
-class QsciLexerLua;
 class TMapManager;
 class TExtLuaLibs;
 class TLuaSrcLibFileParser;
@@ -97,7 +96,6 @@ private:
   void OpenPreviewedFile();
 
   QsciScintilla* synedtScript = nullptr;
-  QsciLexerLua* FHighlighter = nullptr; // owned by the editor
   QToolBar* FToolBar = nullptr;
   QListView* vstOutline = nullptr;
   QListView* vstLibs = nullptr;
@@ -107,11 +105,10 @@ private:
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;
   TLuaScriptText FScript;             // FSavedText and the encoding to write back
-  TExtLuaLibs* FLibs = nullptr;       // not owned
   std::unique_ptr<TLuaSrcLibFileParser> FScriptLib;
   TLuaMessagesModel FMessages;
   TLuaOutlineModel FOutline;          // owns FFunctionsScaner
-  TLuaLibsModel FLibsModel;
+  TLuaLibsModel FLibsModel;           // holds the program's library set (not owned)
   QString FHintFileName;
   bool FQuiet = false;                // text changes of our own commands: one refresh after them
 };

@@ -399,6 +399,10 @@ TEST_F(LuaFrameTest, LibrariesListWithCheckBoxes)
   EXPECT_FALSE(frame.IsLibraryChecked(-1));
   rows->setData(rows->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
   EXPECT_FALSE(frame.IsLibraryChecked(0));
+  TLuaLibs ticked; // what completion will draw on
+  static_cast<TLuaLibsModel*>(rows)->AddCheckedTo(ticked);
+  ASSERT_EQ(ticked.Count(), 1);
+  EXPECT_EQ(ticked.Items(0)->GetLibName(), "Beta");
   rows->setData(rows->index(1, 0), Qt::PartiallyChecked, Qt::CheckStateRole); // held down counts as unchecked
   EXPECT_FALSE(frame.IsLibraryChecked(1));
 }

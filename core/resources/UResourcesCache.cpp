@@ -53,13 +53,15 @@ class TResourcesCache::TScanner {
 public:
   TScanner(std::vector<TFileEntry>& found, QStringList& folders) : FFound(found), FFolders(folders) {}
 
-  void Scan(const QString& path, const QString& prefix, bool dataRoot)
+  // Entries come out in key order when each folder's children are sorted by their folded
+  // names, a folder's with its "/": Publish then only checks the order.
+  void Scan(const QString& path, const QString& prefix, const QString& foldedPrefix, bool dataRoot)
   {
     const QByteArray native = QFile::encodeName(path);
     DIR* dir = opendir(native.constData());
     if (!dir)
       throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(path, SystemError(errno)));
-    std::vector<QByteArray> folders;
+    std::vector<TChild> children;
     const int fd = dirfd(dir);
     const int folderIndex = int(FFolders.size());
     FFolders.append(path);
@@ -86,34 +88,43 @@ public:
           file = S_ISREG(st.st_mode);
         }
       }
-      if (folder)
-        folders.emplace_back(name);
-      else if (file)
-        AddFile(folderIndex, prefix, QFile::decodeName(name), dataRoot);
+      const QString decoded = QFile::decodeName(name);
+      if (folder) {
+        const QString key = TrimName(decoded) + u'/';
+        children.push_back({key, key.toCaseFolded(), decoded, true});
+      } else if (file && !(dataRoot && decoded.endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))) {
+        // ".pak" at the data root are the game's data packages; below it they are ordinary files
+        children.push_back({decoded, decoded.toCaseFolded(), decoded, false});
+      }
       errno = 0;
     }
     const int error = errno;
     closedir(dir);
     if (error != 0)
       throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(path, SystemError(error)));
-    for (const QByteArray& folder : folders) {
-      const QString name = QFile::decodeName(folder);
-      Scan(path + name + u'/', prefix + TrimName(name) + u'/', false);
+    std::sort(children.begin(), children.end(),
+              [](const TChild& a, const TChild& b) { return QStringView(a.Folded) < QStringView(b.Folded); });
+    for (const TChild& child : children) {
+      if (child.Folder) {
+        Scan(path + child.Name + u'/', prefix + child.Key, foldedPrefix + child.Folded, false);
+        continue;
+      }
+      TFileEntry entry;
+      entry.Key = prefix + child.Key;
+      entry.FoldedKey = foldedPrefix + child.Folded;
+      entry.Folder = folderIndex;
+      entry.Order = int(FFound.size());
+      FFound.push_back(std::move(entry));
     }
   }
 
 private:
-  void AddFile(int folder, const QString& prefix, const QString& name, bool dataRoot)
-  {
-    if (dataRoot && name.endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))
-      return; // the game's data packages; below the root they are ordinary files
-    TFileEntry entry;
-    entry.Key = prefix + name;
-    entry.FoldedKey = entry.Key.toCaseFolded();
-    entry.Folder = folder;
-    entry.Order = int(FFound.size());
-    FFound.push_back(std::move(entry));
-  }
+  struct TChild {
+    QString Key;    // the name in keys: a folder's trimmed, with "/"
+    QString Folded; // Key folded, the sort key
+    QString Name;   // the name on disk
+    bool Folder;
+  };
 
   std::vector<TFileEntry>& FFound;
   QStringList& FFolders;
@@ -197,7 +208,7 @@ void TResourcesCache::Build(bool raise)
       for (const QString& root : roots) {
         const QString path = FindChild(FGameFolder, root, true);
         if (!path.isEmpty())
-          scanner.Scan(path + u'/', QString(), true);
+          scanner.Scan(path + u'/', QString(), QString(), true);
       }
     }
   } catch (const EKmseError&) {
@@ -214,10 +225,13 @@ void TResourcesCache::Build(bool raise)
 // Sorts the scan by key; among copies of one key the one scanned last gives the source.
 void TResourcesCache::Publish(std::vector<TFileEntry>&& found, QStringList&& folders)
 {
-  std::sort(found.begin(), found.end(), [](const TFileEntry& a, const TFileEntry& b) {
+  const auto less = [](const TFileEntry& a, const TFileEntry& b) {
     const int order = QStringView(a.FoldedKey).compare(QStringView(b.FoldedKey));
     return order != 0 ? order < 0 : a.Order < b.Order;
-  });
+  };
+  // Scans come sorted except where two folders differ only in case or both data roots are read.
+  if (!std::is_sorted(found.begin(), found.end(), less))
+    std::sort(found.begin(), found.end(), less);
   std::vector<TFileEntry> index;
   index.reserve(found.size());
   for (TFileEntry& entry : found) {

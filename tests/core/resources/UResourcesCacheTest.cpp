@@ -89,6 +89,17 @@ TEST_F(ResourcesCacheTest, OnlyTheFirstAddonReadsDataa1)
   }
 }
 
+TEST_F(ResourcesCacheTest, KeysComeInCaseInsensitiveOrder)
+{
+  for (const char* file : {"b.txt", "A0.txt", "a/b.txt", "a-b/c.txt", "a.txt", "a/B/z.txt", "a/b0.txt", "Z/y/x.txt"})
+    Touch(QString("data/") + file);
+  Cache.StartBuild(Root(), gpBase);
+  // "-" < "." < "/" < "0": a folder's keys sort between a file "b.txt" and a file "b0.txt"
+  EXPECT_EQ(Cache.ListByPrefix(""), (QStringList{"a-b/c.txt", "a.txt", "a/b.txt", "a/B/z.txt", "a/b0.txt", "A0.txt",
+                                                 "b.txt", "Z/y/x.txt"}));
+  EXPECT_EQ(Cache.ListByPrefix("A/"), (QStringList{"a/b.txt", "a/B/z.txt", "a/b0.txt"}));
+}
+
 TEST_F(ResourcesCacheTest, TrimsFolderNamesInKeysOnly)
 {
   Touch("data/ Spaced Folder \t/a.txt", "spaced");

@@ -44,7 +44,8 @@ std::unique_ptr<TXmlDocument> TXmlDocument::Parse(const QByteArray& bytes, QStri
   }
   // NOENT substitutes internal entities only (the loader above refuses external ones);
   // without XML_PARSE_HUGE the parser's amplification limits stop entity bombs.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+  const int options = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR |
+                      XML_PARSE_COMPACT | XML_PARSE_BIG_LINES;
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
   if (!doc || !ctxt->wellFormed) {
     *error = ErrorText(xmlCtxtGetLastError(ctxt.get()));

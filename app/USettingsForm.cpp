@@ -181,6 +181,12 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
     if (item)
       JvPageList1->setCurrentIndex(item->data(0, Qt::UserRole).toInt());
   });
+  // The dialog opens on the Lua editor's page, its node selected.
+  for (QTreeWidgetItemIterator it(JvPageListTreeView1); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toInt() == jvspLua) {
+      JvPageListTreeView1->setCurrentItem(*it);
+      break;
+    }
   LanguageManager().Register(this);
 }
 

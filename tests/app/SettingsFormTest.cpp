@@ -48,12 +48,14 @@ TEST(SettingsForm, NavigationTreeNestsOnlyTwoPartPaths)
   EXPECT_EQ(TreeLines(&tree), (QStringList{"A=1", "  x y=2", "  z=5", "c=3", "A\\b\\c=4"}));
 
   TSettingsForm form;
+  EXPECT_EQ(form.Pages()->currentWidget()->objectName(), QStringLiteral("jvspLua"));
   EXPECT_EQ(TreeLines(form.NavigationTree()).size(), 8);
   EXPECT_EQ(form.NavigationTree()->topLevelItemCount(), 4);
   QTreeWidgetItem* lua = form.NavigationTree()->topLevelItem(2)->child(0);
   EXPECT_EQ(lua->text(0), QStringLiteral("*.lua"));
-  form.NavigationTree()->setCurrentItem(lua);
-  EXPECT_EQ(form.Pages()->currentWidget()->objectName(), QStringLiteral("jvspLua"));
+  EXPECT_EQ(form.NavigationTree()->currentItem(), lua);
+  form.NavigationTree()->setCurrentItem(form.NavigationTree()->topLevelItem(3));
+  EXPECT_EQ(form.Pages()->currentWidget()->objectName(), QStringLiteral("jvspLangs"));
 }
 
 TEST(SettingsForm, VersionLabelFollowsTheFolder)

@@ -45,26 +45,49 @@ QString TrimName(const QString& name)
 
 QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+bool IsAscii(const char* text, size_t length)
+{
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80)
+      return false;
+  return true;
+}
+
+// Room for `by` more characters at the end of `buffer`; growing reallocates in place.
+QChar* Grow(QString& buffer, qsizetype by)
+{
+  const qsizetype at = buffer.size();
+  buffer.resize(at + by);
+  return buffer.data() + at;
+}
+
 } // namespace
 
 // Walks the data folders with the POSIX calls, so that a scan costs about what listing the
 // files does.
 class TResourcesCache::TScanner {
 public:
-  TScanner(std::vector<TFileEntry>& found, QStringList& folders) : FFound(found), FFolders(folders) {}
+  explicit TScanner(TIndex& found) : FFound(found) {}
+
+  // The entries so far are in key order, one per key.
+  bool InKeyOrder() const { return FInKeyOrder; }
 
   // Entries come out in key order when each folder's children are sorted by their folded
-  // names, a folder's with its "/": Publish then only checks the order.
-  void Scan(const QString& path, const QString& prefix, const QString& foldedPrefix, bool dataRoot)
+  // names, a folder's with its "/" (no file name holds a "/", so a folder's keys sort where
+  // its own name does), unless two children fold to the same name.
+  void Scan(const TFolder& folder, bool dataRoot)
   {
-    const QByteArray native = QFile::encodeName(path);
+    if (dataRoot && !FFound.Entries.empty()) // a second data root
+      FInKeyOrder = false;
+    const int folderIndex = int(FFound.Folders.size());
+    FFound.Folders.push_back(folder);
+    const QByteArray native = QFile::encodeName(folder.Path);
     DIR* dir = opendir(native.constData());
     if (!dir)
-      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(path, SystemError(errno)));
-    std::vector<TChild> children;
+      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, SystemError(errno)));
+    std::vector<TFileEntry> files;
+    std::vector<TChildFolder> folders;
     const int fd = dirfd(dir);
-    const int folderIndex = int(FFolders.size());
-    FFolders.append(path);
     errno = 0;
     while (dirent* item = readdir(dir)) {
       const char* name = item->d_name;
@@ -73,7 +96,7 @@ public:
       // The folder listing tells most kinds; links and the unknown are asked for. Linked folders
       // are not entered (a link to a parent would never end); linked files count, dangling
       // links do not.
-      bool folder = item->d_type == DT_DIR, file = item->d_type == DT_REG;
+      bool isFolder = item->d_type == DT_DIR, isFile = item->d_type == DT_REG;
       if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
         struct stat st;
         const int flags = item->d_type == DT_LNK ? 0 : AT_SYMLINK_NOFOLLOW;
@@ -81,54 +104,130 @@ public:
           const int error = errno;
           if (error != ENOENT && error != ELOOP) {
             closedir(dir);
-            throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(path + QFile::decodeName(name), SystemError(error)));
+            throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(folder.Path + QFile::decodeName(name), SystemError(error)));
           }
         } else {
-          folder = S_ISDIR(st.st_mode) && item->d_type != DT_LNK;
-          file = S_ISREG(st.st_mode);
+          isFolder = S_ISDIR(st.st_mode) && item->d_type != DT_LNK;
+          isFile = S_ISREG(st.st_mode);
         }
       }
-      const QString decoded = QFile::decodeName(name);
-      if (folder) {
-        const QString key = TrimName(decoded) + u'/';
-        children.push_back({key, key.toCaseFolded(), decoded, true});
-      } else if (file && !(dataRoot && decoded.endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))) {
+      if (isFolder) {
+        const QString decoded = QFile::decodeName(name);
+        QString key = TrimName(decoded) + u'/';
+        QString folded = key.toCaseFolded();
+        folders.push_back({decoded, std::move(key), std::move(folded)});
+      } else if (isFile) {
+        const TFileEntry entry = AddName(name, folderIndex);
         // ".pak" at the data root are the game's data packages; below it they are ordinary files
-        children.push_back({decoded, decoded.toCaseFolded(), decoded, false});
+        if (dataRoot && FFound.NameOf(entry).endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))
+          FFound.Names.truncate(entry.Name);
+        else
+          files.push_back(entry);
       }
       errno = 0;
     }
     const int error = errno;
     closedir(dir);
     if (error != 0)
-      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(path, SystemError(error)));
-    std::sort(children.begin(), children.end(),
-              [](const TChild& a, const TChild& b) { return QStringView(a.Folded) < QStringView(b.Folded); });
-    for (const TChild& child : children) {
-      if (child.Folder) {
-        Scan(path + child.Name + u'/', prefix + child.Key, foldedPrefix + child.Folded, false);
-        continue;
-      }
-      TFileEntry entry;
-      entry.Key = prefix + child.Key;
-      entry.FoldedKey = foldedPrefix + child.Folded;
-      entry.Folder = folderIndex;
-      entry.Order = int(FFound.size());
-      FFound.push_back(std::move(entry));
+      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, SystemError(error)));
+    // Equal folded names keep the order the file system gave them, which is the order of
+    // their names in the buffer. Equal names mean copies of one key: the scan is then out of
+    // key order, and Publish sorts it and keeps one entry per key.
+    std::sort(files.begin(), files.end(), [this](const TFileEntry& a, const TFileEntry& b) {
+      const int order = FFound.FoldedOf(a).Tail.compare(FFound.FoldedOf(b).Tail);
+      return order != 0 ? order < 0 : a.Name < b.Name;
+    });
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const TChildFolder& a, const TChildFolder& b) { return a.Folded < b.Folded; });
+    for (size_t i = 1; i < files.size() && FInKeyOrder; ++i)
+      FInKeyOrder = FFound.FoldedOf(files[i - 1]).Tail != FFound.FoldedOf(files[i]).Tail;
+    for (size_t i = 1; i < folders.size() && FInKeyOrder; ++i)
+      FInKeyOrder = folders[i - 1].Folded != folders[i].Folded;
+    auto next = files.begin();
+    for (const TChildFolder& child : folders) {
+      for (; next != files.end() && FFound.FoldedOf(*next).Tail < QStringView(child.Folded); ++next)
+        FFound.Entries.push_back(*next);
+      Scan({folder.Path + child.Name + u'/', folder.Key + child.Key, folder.Folded + child.Folded}, false);
     }
+    FFound.Entries.insert(FFound.Entries.end(), next, files.end());
   }
 
 private:
-  struct TChild {
-    QString Key;    // the name in keys: a folder's trimmed, with "/"
-    QString Folded; // Key folded, the sort key
+  struct TChildFolder {
     QString Name;   // the name on disk
-    bool Folder;
+    QString Key;    // the name in keys: trimmed, with "/"
+    QString Folded; // Key case-folded, the sort key
   };
 
-  std::vector<TFileEntry>& FFound;
-  QStringList& FFolders;
+  // Names are nearly always ASCII: then decoding only widens and folding only lowers A-Z.
+  TFileEntry AddName(const char* name, int folder)
+  {
+    QString& names = FFound.Names;
+    TFileEntry entry;
+    entry.Folder = entry.SourceFolder = folder;
+    entry.Name = entry.Folded = entry.SourceName = quint32(names.size());
+    const size_t length = std::strlen(name);
+    if (IsAscii(name, length)) {
+      QChar* out = Grow(names, qsizetype(length));
+      bool upper = false;
+      for (size_t i = 0; i < length; ++i) {
+        out[i] = QLatin1Char(name[i]);
+        upper = upper || (name[i] >= 'A' && name[i] <= 'Z');
+      }
+      if (upper) {
+        entry.Folded = quint32(names.size());
+        out = Grow(names, qsizetype(length));
+        for (size_t i = 0; i < length; ++i)
+          out[i] = QLatin1Char(name[i] >= 'A' && name[i] <= 'Z' ? char(name[i] + 32) : name[i]);
+      }
+      entry.NameLength = entry.FoldedLength = quint16(length);
+    } else {
+      const QString decoded = QFile::decodeName(name);
+      const QString folded = decoded.toCaseFolded();
+      names.append(decoded);
+      if (folded != decoded) {
+        entry.Folded = quint32(names.size());
+        names.append(folded);
+      }
+      entry.NameLength = quint16(decoded.size());
+      entry.FoldedLength = quint16(folded.size());
+    }
+    entry.SourceNameLength = entry.NameLength;
+    return entry;
+  }
+
+  TIndex& FFound;
+  bool FInKeyOrder = true;
 };
+
+int TResourcesCache::TFoldedKey::Compare(TFoldedKey other) const
+{
+  TFoldedKey a = *this, b = other;
+  if (a.Head.data() == b.Head.data() && a.Head.size() == b.Head.size()) // one folder
+    return a.Tail.compare(b.Tail);
+  for (;;) {
+    if (a.Head.isEmpty())
+      std::swap(a.Head, a.Tail);
+    if (b.Head.isEmpty())
+      std::swap(b.Head, b.Tail);
+    if (a.Head.isEmpty() || b.Head.isEmpty())
+      return int(b.Head.isEmpty()) - int(a.Head.isEmpty());
+    const qsizetype n = std::min(a.Head.size(), b.Head.size());
+    if (const int order = a.Head.left(n).compare(b.Head.left(n)))
+      return order;
+    a.Head = a.Head.mid(n);
+    b.Head = b.Head.mid(n);
+  }
+}
+
+bool TResourcesCache::TFoldedKey::StartsWith(QStringView text) const
+{
+  // by length and equality: a null view starts with nothing in Qt's eyes, not even ""
+  if (text.size() <= Head.size())
+    return Head.left(text.size()) == text;
+  const QStringView rest = text.mid(Head.size());
+  return text.left(Head.size()) == Head && rest.size() <= Tail.size() && Tail.left(rest.size()) == rest;
+}
 
 TResourcesCache::TResourcesCache() = default;
 
@@ -180,8 +279,7 @@ void TResourcesCache::Clear()
   WaitForBuild();
   FGameFolder.clear();
   FProfile = gpUnknown;
-  FIndex.clear();
-  FFolders.clear();
+  FIndex = TIndex();
 }
 
 void TResourcesCache::WaitForBuild() const
@@ -196,65 +294,84 @@ void TResourcesCache::WaitForBuild() const
 void TResourcesCache::Build(bool raise)
 {
   FReady = false;
-  std::vector<TFileEntry> found;
-  found.reserve(100000);
-  QStringList folders;
+  TIndex found;
+  found.Entries.reserve(100000);
+  TScanner scanner(found);
   try {
     if (!FGameFolder.isEmpty()) {
-      TScanner scanner(found, folders);
       QStringList roots{QStringLiteral("data")};
       if (FProfile == gpAddon1)
         roots.append(QStringLiteral("dataa1"));
       for (const QString& root : roots) {
         const QString path = FindChild(FGameFolder, root, true);
         if (!path.isEmpty())
-          scanner.Scan(path + u'/', QString(), QString(), true);
+          scanner.Scan({path + u'/', QString(), QString()}, true);
       }
     }
   } catch (const EKmseError&) {
-    Publish(std::move(found), std::move(folders));
+    Publish(std::move(found), scanner.InKeyOrder());
     FReady = true;
     if (raise)
       throw;
     return;
   }
-  Publish(std::move(found), std::move(folders));
+  Publish(std::move(found), scanner.InKeyOrder());
   FReady = true;
 }
 
-// Sorts the scan by key; among copies of one key the one scanned last gives the source.
-void TResourcesCache::Publish(std::vector<TFileEntry>&& found, QStringList&& folders)
+// Sorts the scan by key (copies of one key in scan order); the first copy gives the key's
+// spelling, the last one the file.
+void TResourcesCache::Publish(TIndex&& found, bool inKeyOrder)
 {
-  const auto less = [](const TFileEntry& a, const TFileEntry& b) {
-    const int order = QStringView(a.FoldedKey).compare(QStringView(b.FoldedKey));
-    return order != 0 ? order < 0 : a.Order < b.Order;
-  };
-  // Scans come sorted except where two folders differ only in case or both data roots are read.
-  if (!std::is_sorted(found.begin(), found.end(), less))
-    std::sort(found.begin(), found.end(), less);
-  std::vector<TFileEntry> index;
-  index.reserve(found.size());
-  for (TFileEntry& entry : found) {
-    if (!index.empty() && index.back().FoldedKey == entry.FoldedKey)
-      index.back().Folder = entry.Folder;
-    else
-      index.push_back(std::move(entry));
+  FIndex = std::move(found);
+  if (inKeyOrder)
+    return;
+  std::vector<TFileEntry>& entries = FIndex.Entries;
+  std::stable_sort(entries.begin(), entries.end(), [this](const TFileEntry& a, const TFileEntry& b) {
+    return FIndex.FoldedOf(a).Compare(FIndex.FoldedOf(b)) < 0;
+  });
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (kept > 0 && FIndex.FoldedOf(entries[kept - 1]).Compare(FIndex.FoldedOf(entries[i])) == 0) {
+      TFileEntry& last = entries[kept - 1];
+      last.SourceFolder = entries[i].SourceFolder;
+      last.SourceName = entries[i].SourceName;
+      last.SourceNameLength = entries[i].SourceNameLength;
+    } else {
+      entries[kept++] = entries[i];
+    }
   }
-  FIndex = std::move(index);
-  FFolders = std::move(folders);
+  entries.resize(kept);
+}
+
+QString TResourcesCache::KeyOf(const TFileEntry& entry) const
+{
+  QString key = FIndex.Folders[size_t(entry.Folder)].Key;
+  key.append(FIndex.NameOf(entry));
+  return key;
 }
 
 QString TResourcesCache::SourceOf(const TFileEntry& entry) const
 {
-  return FFolders[entry.Folder] + entry.Key.mid(entry.Key.lastIndexOf(u'/') + 1);
+  QString source = FIndex.Folders[size_t(entry.SourceFolder)].Path;
+  source.append(FIndex.SourceNameOf(entry));
+  return source;
+}
+
+std::vector<TResourcesCache::TFileEntry>::const_iterator TResourcesCache::LowerBound(QStringView folded) const
+{
+  return std::lower_bound(FIndex.Entries.begin(), FIndex.Entries.end(), folded, [this](const TFileEntry& e, QStringView k) {
+    return FIndex.FoldedOf(e).Compare({k, {}}) < 0;
+  });
 }
 
 int TResourcesCache::IndexOf(const QString& key) const
 {
   const QString folded = key.toCaseFolded();
-  const auto it = std::lower_bound(FIndex.begin(), FIndex.end(), folded,
-                                   [](const TFileEntry& e, const QString& k) { return e.FoldedKey < k; });
-  return it != FIndex.end() && it->FoldedKey == folded ? int(it - FIndex.begin()) : -1;
+  const auto it = LowerBound(folded);
+  if (it == FIndex.Entries.end() || FIndex.FoldedOf(*it).Compare({folded, {}}) != 0)
+    return -1;
+  return int(it - FIndex.Entries.begin());
 }
 
 RFileInfo TResourcesCache::GetFileInfo(const QString& key) const
@@ -263,15 +380,14 @@ RFileInfo TResourcesCache::GetFileInfo(const QString& key) const
   const int index = IndexOf(key);
   if (index < 0)
     throw EKmseError(QStringLiteral("File not found :: ") + key);
-  const TFileEntry& entry = FIndex[size_t(index)];
+  const TFileEntry& entry = FIndex.Entries[size_t(index)];
   const QString source = SourceOf(entry);
   const QFileInfo file(source);
   if (!file.exists())
     throw EKmseError(QStringLiteral("Cannot read \"%1\": no such file.").arg(source));
-  const qsizetype slash = entry.Key.lastIndexOf(u'/') + 1;
   RFileInfo info;
-  info.Name = entry.Key.mid(slash);
-  info.Folder = entry.Key.left(slash);
+  info.Name = FIndex.NameOf(entry).toString();
+  info.Folder = FIndex.Folders[size_t(entry.Folder)].Key;
   info.Packed = false;
   info.Source = source;
   info.Time = file.lastModified();
@@ -284,7 +400,7 @@ bool TResourcesCache::ReadFile(const QString& key, QByteArray& out) const
   const int index = IndexOf(key);
   if (index < 0)
     return false;
-  const QString source = SourceOf(FIndex[size_t(index)]);
+  const QString source = SourceOf(FIndex.Entries[size_t(index)]);
   QFile file(source);
   if (!file.open(QIODevice::ReadOnly))
     throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(source, file.errorString()));
@@ -299,10 +415,8 @@ QStringList TResourcesCache::ListByPrefix(const QString& prefix) const
 {
   WaitForBuild();
   const QString folded = prefix.toCaseFolded();
-  auto it = std::lower_bound(FIndex.begin(), FIndex.end(), folded,
-                             [](const TFileEntry& e, const QString& k) { return e.FoldedKey < k; });
   QStringList keys;
-  for (; it != FIndex.end() && it->FoldedKey.startsWith(folded); ++it)
-    keys.append(it->Key);
+  for (auto it = LowerBound(folded); it != FIndex.Entries.end() && FIndex.FoldedOf(*it).StartsWith(folded); ++it)
+    keys.append(KeyOf(*it));
   return keys;
 }

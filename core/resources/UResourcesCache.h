@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <atomic>
 #include <cstdint>
 #include <future>
@@ -44,7 +45,7 @@ public:
   QString GameFolder() const { return FGameFolder; } // with a trailing "/"
   TGameProfile Profile() const { return FProfile; }
   bool Ready() const { return FReady; }
-  int Count() const { return int(FIndex.size()); }
+  int Count() const { return int(FIndex.Entries.size()); }
 
   int IndexOf(const QString& key) const; // does not wait
   RFileInfo GetFileInfo(const QString& key) const; // "File not found :: KEY" when missing
@@ -53,24 +54,57 @@ public:
   QStringList ListByPrefix(const QString& prefix) const; // index order, case ignored
 
 private:
-  // Name and Folder are the two parts of Key, Source is the entry's folder path and its name;
-  // the time is read when asked for, so that a scan needs no call per file beyond listing its
-  // folder.
+  // A key is its folder's key prefix and the file's name: the names of a scan sit one after
+  // another in one buffer, so that a scan does little heap work and touches little memory per
+  // file. Source is the folder's path and the name; the time is read when asked for.
   struct TFileEntry {
-    QString FoldedKey; // sort and lookup key
-    QString Key;
-    int Folder = 0;    // into FFolders
-    int Order = 0;     // scan order: among copies of a key the last one wins
+    int Folder = 0;     // into TIndex::Folders: the key prefix
+    quint32 Name = 0;   // into TIndex::Names
+    quint32 Folded = 0; // into TIndex::Names: the name case-folded (the name itself when equal)
+    // Where the file lives: the key's own folder and name unless a later copy of the key won.
+    int SourceFolder = 0;
+    quint32 SourceName = 0;
+    quint16 NameLength = 0; // a file name has at most 255 bytes
+    quint16 FoldedLength = 0;
+    quint16 SourceNameLength = 0;
   };
+  struct TFolder {
+    QString Path;   // file-system path, with "/"
+    QString Key;    // key prefix: trimmed names, with "/"; empty at the data root
+    QString Folded; // Key case-folded
+  };
+  // A folded key in its two parts: the folder's and the name's.
+  struct TFoldedKey {
+    QStringView Head, Tail;
+    int Compare(TFoldedKey other) const; // code unit order of the joined texts
+    bool StartsWith(QStringView text) const;
+  };
+  struct TIndex {
+    std::vector<TFileEntry> Entries; // sorted by folded key, unique once published
+    QString Names;
+    std::vector<TFolder> Folders;
+    QStringView NameOf(const TFileEntry& e) const { return QStringView(Names).mid(e.Name, e.NameLength); }
+    QStringView SourceNameOf(const TFileEntry& e) const
+    {
+      return QStringView(Names).mid(e.SourceName, e.SourceNameLength);
+    }
+    TFoldedKey FoldedOf(const TFileEntry& e) const
+    {
+      return {Folders[size_t(e.Folder)].Folded, QStringView(Names).mid(e.Folded, e.FoldedLength)};
+    }
+  };
+  QString KeyOf(const TFileEntry& entry) const;
   QString SourceOf(const TFileEntry& entry) const;
   class TScanner;
   void Build(bool raise);
-  void Publish(std::vector<TFileEntry>&& found, QStringList&& folders);
+  // Keeps the scan as the index; one not in key order is sorted first and keeps one entry per key.
+  void Publish(TIndex&& found, bool inKeyOrder);
+  // The first entry whose folded key is not below `folded`.
+  std::vector<TFileEntry>::const_iterator LowerBound(QStringView folded) const;
 
   QString FGameFolder;
   TGameProfile FProfile = gpUnknown;
-  std::vector<TFileEntry> FIndex; // sorted by FoldedKey, unique
-  QStringList FFolders;           // file-system paths of the scanned folders, with "/"
+  TIndex FIndex;
   std::atomic<bool> FReady{true};
   mutable std::future<void> FBuild;
   mutable std::mutex FWaitLock;

@@ -79,6 +79,30 @@ TEST_F(ResourcesCacheTest, IndexesLooseFilesByKey)
   }
 }
 
+TEST_F(ResourcesCacheTest, CopiesInAnotherCaseAndNonAsciiNames)
+{
+  // The add-on's copies are spelled differently: the first spelling names the key, the last copy
+  // is the file that is read.
+  MakeFakeGame(Root(), {gpAddon1,
+                        {{"Maps/X/a.lua", "data"}, {"Карта/Файл.txt", "data ru"}, {"Карта/ä.txt", "umlaut"},
+                         {"Карта/b.txt", "b"}},
+                        {{"maps/x/A.LUA", "dataa1"}, {"КАРТА/ФАЙЛ.TXT", "dataa1 ru"}}});
+  Cache.StartBuild(Root(), gpAddon1);
+  EXPECT_EQ(Cache.ListByPrefix(""), (QStringList{"Maps/X/a.lua", "Карта/b.txt", "Карта/ä.txt", "Карта/Файл.txt"}));
+  EXPECT_EQ(Cache.ListByPrefix("кАрТа/Ф"), QStringList{"Карта/Файл.txt"});
+  EXPECT_EQ(Cache.ListByPrefix("карт"), (QStringList{"Карта/b.txt", "Карта/ä.txt", "Карта/Файл.txt"}));
+  EXPECT_EQ(Cache.ListByPrefix("MAPS/X/A.L"), QStringList{"Maps/X/a.lua"});
+  const std::pair<QString, QByteArray> reads[] = {
+      {"MAPS/X/A.lua", "dataa1"}, {"карта/файл.txt", "dataa1 ru"}, {"КАРТА/Ä.TXT", "umlaut"}};
+  for (const auto& [key, content] : reads) {
+    QByteArray data;
+    EXPECT_TRUE(Cache.ReadFile(key, data)) << key.toStdString();
+    EXPECT_EQ(data, content) << key.toStdString();
+  }
+  EXPECT_EQ(Cache.GetFileInfo("maps/x/a.lua").Source, Root() + "dataa1/maps/x/A.LUA");
+  EXPECT_EQ(Cache.GetFileInfo("карта/файл.txt").Name, "Файл.txt");
+}
+
 TEST_F(ResourcesCacheTest, OnlyTheFirstAddonReadsDataa1)
 {
   for (TGameProfile profile : {gpBase, gpAddon2, gpUnknown}) {

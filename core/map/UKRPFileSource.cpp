@@ -1,4 +1,5 @@
 #include "core/map/UKRPFileSource.h"
+#include "core/map/UKRPReplacementFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -141,77 +142,19 @@ private:
     return done;
   }
 
-  bool CopyRange(qint64 from, qint64 size, qint64 to)
-  {
-    loff_t in = from, out = to;
-    const qint64 end = from + size;
-    while (in < end) {
-      const ssize_t n = copy_file_range(FIn, &in, FOut, &out, size_t(end - in), 0);
-      if (n > 0)
-        continue;
-      if (n == 0)
-        return Fail(ZIP_ER_READ, 0);
-      if (errno == EINTR)
-        continue;
-      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-        return Fail(ZIP_ER_WRITE);
-      return CopyByBlocks(in, end, out);
-    }
-    return true;
-  }
-
-  bool CopyByBlocks(qint64 from, qint64 end, qint64 to)
-  {
-    std::vector<char> block(static_cast<size_t>(BlockSize));
-    while (from < end) {
-      const ssize_t n = pread(FIn, block.data(), size_t(std::min(BlockSize, end - from)), from);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        return Fail(ZIP_ER_READ, n < 0 ? errno : 0);
-      if (!WriteAll(block.data(), n, to))
-        return false;
-      from += n;
-      to += n;
-    }
-    return true;
-  }
-
   bool BeginWrite(qint64 keep)
   {
-    FTempPath = FPath + ".XXXXXX";
-    FOut = mkostemp(FTempPath.data(), O_CLOEXEC);
-    if (FOut < 0) {
-      FTempPath.clear();
+    if (!FNew.Create(FPath, FStat))
       return Fail(ZIP_ER_TMPOPEN);
-    }
-    // The new file takes the package's place, so it gets its mode and, where allowed, its owner.
-    if (fchmod(FOut, FStat.st_mode & 07777) != 0)
-      return Fail(ZIP_ER_TMPOPEN) || DropTemporary();
-    // Best effort: only root may give the file to another owner.
-    [[maybe_unused]] const int owned = fchown(FOut, FStat.st_uid, FStat.st_gid);
     FBuffer.resize(BlockSize);
     FBufferUsed = 0;
-    if (keep > 0 && !CopyRange(0, keep, 0))
-      return DropTemporary();
+    if (keep > 0 && !FNew.CopyFrom(FIn, 0, keep, 0))
+      return Fail(ZIP_ER_WRITE) || DropTemporary();
     FWritePos = FWriteEnd = FBufferStart = keep;
     return true;
   }
 
-  bool WriteAll(const char* data, qint64 size, qint64 at)
-  {
-    while (size > 0) {
-      const ssize_t n = pwrite(FOut, data, size_t(size), at);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        return Fail(ZIP_ER_WRITE, n < 0 ? errno : ENOSPC);
-      data += n;
-      size -= n;
-      at += n;
-    }
-    return true;
-  }
+  bool WriteAll(const char* data, qint64 size, qint64 at) { return FNew.Write(data, size, at) || Fail(ZIP_ER_WRITE); }
 
   bool Flush()
   {
@@ -250,23 +193,15 @@ private:
   {
     if (!Flush())
       return DropTemporary();
-    const int out = std::exchange(FOut, -1);
-    if (::close(out) != 0)
-      return Fail(ZIP_ER_WRITE) || DropTemporary();
-    if (::rename(FTempPath.constData(), FPath.constData()) != 0)
-      return Fail(ZIP_ER_RENAME) || DropTemporary();
-    FTempPath.clear();
+    if (!FNew.Commit())
+      return Fail(ZIP_ER_RENAME);
     return true;
   }
 
   // Always false, so that a failure path can end with it.
   bool DropTemporary()
   {
-    if (FOut >= 0)
-      ::close(std::exchange(FOut, -1));
-    if (!FTempPath.isEmpty())
-      ::unlink(FTempPath.constData());
-    FTempPath.clear();
+    FNew.Drop();
     FBufferUsed = 0;
     return false;
   }
@@ -278,8 +213,7 @@ private:
   std::vector<char> FReadBlock; // allocated once: fresh blocks cost a page fault per page
   qint64 FReadBlockStart = 0;
   qint64 FReadBlockSize = 0;
-  int FOut = -1;
-  QByteArray FTempPath;
+  TKRPReplacementFile FNew;
   qint64 FWritePos = 0;
   qint64 FWriteEnd = 0;
   std::vector<char> FBuffer; // FBufferUsed bytes to write at FBufferStart

@@ -2,6 +2,7 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/map/UKRPFileSource.h"
+#include "core/map/UKRPSave.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,15 +85,6 @@ QByteArray EmptyArchive()
   return bytes;
 }
 
-// Deflate at the normal level only when it makes the entry smaller; empty entries are stored.
-bool WorthDeflating(const QByteArray& data)
-{
-  if (data.isEmpty())
-    return false;
-  // qCompress adds a 4-byte length and the 6 bytes of the zlib wrapper to the raw stream.
-  return qCompress(data, 6).size() - 10 < data.size();
-}
-
 // libzip converts every entry's DOS time with mktime, and glibc re-reads the time zone file on
 // each call while TZ is unset: a package of 20,000 entries cost 20,000 stat calls. Naming the
 // same zone file explicitly keeps local time as it was and lets glibc read the file once.
@@ -117,6 +109,7 @@ void TKRPManager::Close()
     zip_discard(FArchive);
   FArchive = nullptr;
   FNames.clear();
+  FRawNames.clear();
   FMapFolder.clear();
 }
 
@@ -154,8 +147,11 @@ void TKRPManager::ReadNames()
 {
   const zip_int64_t count = zip_get_num_entries(FArchive, 0);
   FNames.reserve(count);
-  for (zip_int64_t i = 0; i < count; ++i)
+  FRawNames.reserve(count);
+  for (zip_int64_t i = 0; i < count; ++i) {
     FNames.append(DecodeEntryName(FArchive, zip_uint64_t(i)));
+    FRawNames.append(zip_get_name(FArchive, zip_uint64_t(i), ZIP_FL_ENC_RAW));
+  }
 }
 
 int TKRPManager::IndexOf(const QString& path) const
@@ -222,7 +218,7 @@ QString TKRPManager::FindMapXdb() const
   return {};
 }
 
-zip_t* TKRPManager::OpenForWriting() const
+void TKRPManager::CheckWritable() const
 {
   if (!FArchive)
     throw EKmseError(QStringLiteral("No map package is open."));
@@ -231,6 +227,10 @@ zip_t* TKRPManager::OpenForWriting() const
   const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
   if (!info.isWritable() || !(info.permissions() & writeBits))
     throw EKmseError(QStringLiteral("Cannot write map package \"%1\": the file is read-only.").arg(FFileName));
+}
+
+zip_t* TKRPManager::OpenForWriting() const
+{
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = CreatePackageFileSource(FFileName, &error);
@@ -243,19 +243,6 @@ zip_t* TKRPManager::OpenForWriting() const
   }
   zip_error_fini(&error);
   return archive;
-}
-
-// The package source writes the new image to a new file beside the package and renames it over
-// the package, so a failure leaves the package as it was and removes the new file.
-void TKRPManager::Commit(zip_t* archive)
-{
-  if (zip_close(archive) != 0) {
-    const QString text = ZipError(archive);
-    zip_discard(archive);
-    Reopen();
-    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, text));
-  }
-  Reopen();
 }
 
 namespace {
@@ -281,88 +268,99 @@ struct TArchiveGuard {
   zip_t* Release() { return std::exchange(Archive, nullptr); }
 };
 
-// Puts the data in place of entry `existing` (keeping its name, place and host) or adds a new
-// entry under the legacy code page bytes of `name`; a new name with high bytes gets host 11 so
-// that readers take it as ANSI rather than OEM. Gives the entry's index or -1.
-zip_int64_t PutEntry(zip_t* archive, int existing, const QString& name, TSourceGuard& source, bool folder)
+// Puts the entry in place of the one it replaces (keeping its name, place and host) or adds it
+// under its raw name and host. Gives the entry's index or -1.
+zip_int64_t PutEntry(zip_t* archive, const RKRPNewEntry& entry, TSourceGuard& source)
 {
-  zip_int64_t index = existing;
-  zip_uint8_t host = ZIP_OPSYS_DEFAULT;
+  zip_int64_t index = entry.Replaces;
+  zip_uint8_t host = zip_uint8_t(entry.Host);
   zip_uint32_t attributes = 0;
-  bool highBytes = false;
-  if (existing >= 0) {
-    if (zip_file_replace(archive, zip_uint64_t(existing), source.Source, 0) != 0)
+  if (index >= 0) {
+    if (zip_file_replace(archive, zip_uint64_t(index), source.Source, 0) != 0)
       return -1;
   } else {
-    const QByteArray bytes = EncodeLegacyOrThrow(name);
-    highBytes = HasHighBytes(bytes);
-    index = zip_file_add(archive, bytes.constData(), source.Source, ZIP_FL_ENC_CP437);
+    index = zip_file_add(archive, entry.Name.constData(), source.Source, ZIP_FL_ENC_CP437);
     if (index < 0)
       return -1;
   }
   source.Taken = true;
-  zip_file_get_external_attributes(archive, zip_uint64_t(index), 0, &host, &attributes);
-  if (folder) {
-    if (existing < 0)
-      host = ZIP_OPSYS_DOS;
+  zip_file_get_external_attributes(archive, zip_uint64_t(index), 0, entry.Replaces >= 0 ? &host : nullptr, &attributes);
+  if (entry.Folder)
     attributes = DirectoryAttribute;
-  }
-  if (highBytes)
-    host = ZIP_OPSYS_MVS; // 11
-  if (zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, host, attributes) != 0)
+  const bool deflate = !entry.Deflated.isEmpty();
+  if (zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, host, attributes) != 0 ||
+      zip_set_file_compression(archive, zip_uint64_t(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflate ? 6 : 0) != 0)
     return -1;
   return index;
 }
 
+// A new entry's raw name and host: a name with high bytes gets host 11 so that readers take it
+// as ANSI rather than OEM.
+RKRPNewEntry NewEntry(int existing, const QString& name, bool folder)
+{
+  RKRPNewEntry entry;
+  entry.Replaces = existing;
+  entry.Folder = folder;
+  if (existing < 0) {
+    CheckNewName(name);
+    entry.Name = EncodeLegacyOrThrow(name);
+    entry.Host = HasHighBytes(entry.Name) ? ZIP_OPSYS_MVS /* 11 */ : folder ? ZIP_OPSYS_DOS : ZIP_OPSYS_DEFAULT;
+  }
+  return entry;
+}
+
 } // namespace
+
+void TKRPManager::Save(const RKRPChanges& changes)
+{
+  CheckWritable();
+  if (!SavePackageByCopying(FFileName, FRawNames, changes))
+    SaveThroughLibzip(changes);
+  Reopen();
+}
+
+// For layouts the copying save does not handle.
+void TKRPManager::SaveThroughLibzip(const RKRPChanges& changes)
+{
+  TArchiveGuard archive{OpenForWriting()};
+  for (int i : changes.Removed)
+    if (zip_delete(archive.Archive, zip_uint64_t(i)) != 0)
+      throw EKmseError(QStringLiteral("Cannot delete \"%1\" from \"%2\": %3.").arg(FNames[i], FFileName, ZipError(archive.Archive)));
+  if (const auto& entry = changes.Entry) {
+    const QByteArray& data = entry->Data;
+    TSourceGuard source{zip_source_buffer(archive.Archive, data.constData(), zip_uint64_t(data.size()), 0)};
+    if (!source.Source || PutEntry(archive.Archive, *entry, source) < 0)
+      throw EKmseError(QStringLiteral("Cannot write \"%1\" into \"%2\": %3.")
+                           .arg(entry->Replaces >= 0 ? FNames[entry->Replaces] : DecodeLegacy(entry->Name, LegacyCodePage()),
+                                FFileName, ZipError(archive.Archive)));
+  } else if (changes.Removed.size() == FNames.size()) {
+    // libzip removes an archive left without entries; the package must stay, empty.
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(EmptyArchive()) < 0 || !file.commit())
+      throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, file.errorString()));
+    return;
+  }
+  if (zip_close(archive.Archive) != 0)
+    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, ZipError(archive.Archive)));
+  archive.Release();
+}
 
 void TKRPManager::Write(const QString& path, const QByteArray& data)
 {
-  const int existing = IndexOfName(path);
-  if (existing < 0)
-    CheckNewName(path);
-  TArchiveGuard archive{OpenForWriting()};
-  TSourceGuard source{zip_source_buffer(archive.Archive, data.constData(), zip_uint64_t(data.size()), 0)};
-  const bool deflate = WorthDeflating(data);
-  const zip_int64_t index = source.Source ? PutEntry(archive.Archive, existing, path, source, false) : -1;
-  if (index < 0 || zip_set_file_compression(archive.Archive, zip_uint64_t(index),
-                                            deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflate ? 6 : 0) != 0)
-    throw EKmseError(QStringLiteral("Cannot write \"%1\" into \"%2\": %3.").arg(path, FFileName, ZipError(archive.Archive)));
-  Commit(archive.Release());
+  RKRPNewEntry entry = NewEntry(IndexOfName(path), path, false);
+  entry.Data = data;
+  entry.Deflated = DeflateIfSmaller(data);
+  Save({{}, entry});
 }
 
-void TKRPManager::AddFolder(const QString& path)
-{
-  const int existing = IndexOfName(path);
-  if (existing < 0)
-    CheckNewName(path);
-  TArchiveGuard archive{OpenForWriting()};
-  TSourceGuard source{zip_source_buffer(archive.Archive, nullptr, 0, 0)};
-  const zip_int64_t index = source.Source ? PutEntry(archive.Archive, existing, path, source, true) : -1;
-  if (index < 0 || zip_set_file_compression(archive.Archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
-    throw EKmseError(QStringLiteral("Cannot add folder \"%1\" to \"%2\": %3.").arg(path, FFileName, ZipError(archive.Archive)));
-  Commit(archive.Release());
-}
+void TKRPManager::AddFolder(const QString& path) { Save({{}, NewEntry(IndexOfName(path), path, true)}); }
 
 void TKRPManager::Delete(const QString& path)
 {
-  QList<int> doomed;
+  RKRPChanges changes;
   for (int i = 0; i < FNames.size(); ++i)
     if (FNames[i].compare(path, Qt::CaseInsensitive) == 0)
-      doomed.append(i);
-  if (doomed.isEmpty())
-    return;
-  TArchiveGuard archive{OpenForWriting()};
-  for (int i : doomed)
-    if (zip_delete(archive.Archive, zip_uint64_t(i)) != 0)
-      throw EKmseError(QStringLiteral("Cannot delete \"%1\" from \"%2\": %3.").arg(path, FFileName, ZipError(archive.Archive)));
-  if (doomed.size() < FNames.size()) {
-    Commit(archive.Release());
-    return;
-  }
-  // libzip removes an archive left without entries; the package must stay, empty.
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(EmptyArchive()) < 0 || !file.commit())
-    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, file.errorString()));
-  Reopen();
+      changes.Removed.append(i);
+  if (!changes.Removed.isEmpty())
+    Save(changes);
 }

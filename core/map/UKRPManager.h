@@ -1,10 +1,12 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 struct zip;
+struct RKRPChanges;
 
 // The map package (a ZIP archive): the one object that touches the package file. Every change
 // is written at once (to a new file in the same folder that then takes the package's name) and
@@ -42,11 +44,14 @@ private:
   void Close();
   void ReadNames();
   int IndexOfName(const QString& name) const; // whole name, ASCII case ignored
+  void CheckWritable() const;
   zip* OpenForWriting() const;
-  void Commit(zip* archive);
+  void Save(const RKRPChanges& changes);
+  void SaveThroughLibzip(const RKRPChanges& changes);
 
   zip* FArchive = nullptr;
   QString FFileName;
   QStringList FNames;
+  QByteArrayList FRawNames; // as stored, for the save to check it reads the same directory
   QString FMapFolder;
 };

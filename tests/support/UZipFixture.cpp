@@ -62,6 +62,7 @@ QByteArray BuildZip(const QList<RZipFixtureEntry>& entries, const QByteArray& co
     const quint32 crc = Crc32(e.Data) ^ (e.BadCrc ? 0x5A5A5A5Au : 0u);
     const quint32 flags = (e.Utf8Flag ? 0x800u : 0u) | (e.DataDescriptor ? 0x8u : 0u);
     const quint32 method = e.Deflate ? 8 : 0;
+    out.append(e.Before);
     const quint32 offset = quint32(out.size());
     Put32(out, 0x04034b50);
     Put16(out, 20);

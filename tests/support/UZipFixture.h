@@ -14,6 +14,7 @@ struct RZipFixtureEntry {
   quint32 Attributes = 0;    // external file attributes
   bool DataDescriptor = false; // sizes and CRC after the data (bit 3)
   bool BadCrc = false;       // store a wrong CRC
+  QByteArray Before = {};    // bytes before the local header (prefixed data, gaps); offsets stay absolute
 };
 
 QByteArray BuildZip(const QList<RZipFixtureEntry>& entries, const QByteArray& comment = {});

@@ -1,26 +1,13 @@
+#include "tools/UToolRun.h"
 #include "support/UZipFixture.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct RRun {
-  int Exit = -1;
-  QString Out;
-  QString Err;
-};
-
-RRun RunCheck(const QStringList& args)
-{
-  QProcess process;
-  process.start(QStringLiteral(KMSE_TOOL), QStringList{QStringLiteral("check")} + args);
-  process.waitForFinished(60000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+RToolRun RunCheck(const QStringList& args) { return RunTool(QStringList{QStringLiteral("check")} + args); }
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
 {
@@ -58,7 +45,7 @@ TEST(CmdCheck, ReportsLua4ErrorsAndLua5WarningsByEngine)
     {{"--engine", "lua4", bad}, 1, lua4Error},
   };
   for (const RCase& c : cases) {
-    const RRun run = RunCheck(c.Args);
+    const RToolRun run = RunCheck(c.Args);
     EXPECT_EQ(run.Exit, c.Exit) << c.Args.join(' ').toStdString() << run.Err.toStdString();
     EXPECT_EQ(run.Out, c.Out) << c.Args.join(' ').toStdString();
   }
@@ -70,7 +57,7 @@ TEST(CmdCheck, TextWithAByteOrderMarkIsCheckedInTheCodePage)
   QByteArray utf16("\xFF\xFE", 2);
   const QString text = QStringLiteral("x = 'привет'\r\nпривет = 1\r\n");
   utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  const RRun run = RunCheck({"--engine", "lua4", WriteFile(dir, "utf16.lua", utf16)});
+  const RToolRun run = RunCheck({"--engine", "lua4", WriteFile(dir, "utf16.lua", utf16)});
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Out, dir.filePath("utf16.lua") + ":2: error: <statement> expected;  last token read: `п' \n");
 }
@@ -84,7 +71,7 @@ TEST(CmdCheck, ChecksEveryLuaEntryOfAPackage)
                          {m + "MapScript.lua", Good},
                          {m + "Extra/Broken.LUA", Bad},
                          {m + "notes.txt", "x = = ="}});
-  RRun run = RunCheck({package});
+  RToolRun run = RunCheck({package});
   EXPECT_EQ(run.Exit, 1) << run.Err.toStdString();
   EXPECT_EQ(run.Out, package + "/" + m + "Extra/Broken.LUA:2: error: <expression> expected;  last token read: `=' \n");
 
@@ -102,7 +89,7 @@ TEST(CmdCheck, UnreadableInputAndBadUsage)
   const QString junk = WriteFile(dir, "junk.krp", "not a zip");
   for (const QStringList& args : {QStringList{dir.filePath("missing.lua"), good}, QStringList{junk},
                                   QStringList{"--engine", "lua3", good}, QStringList{}}) {
-    const RRun run = RunCheck(args);
+    const RToolRun run = RunCheck(args);
     EXPECT_EQ(run.Exit, 2) << args.join(' ').toStdString();
     EXPECT_FALSE(run.Err.isEmpty());
   }

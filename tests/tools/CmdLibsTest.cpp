@@ -1,38 +1,19 @@
+#include "tools/UToolRun.h"
+#include "support/UZipFixture.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct RLibsRun {
-  int Exit = -1;
-  QString Out;
-  QString Err;
-};
-
-RLibsRun RunLibs(const QString& folder)
-{
-  QProcess process;
-  process.start(QStringLiteral(KMSE_TOOL), {QStringLiteral("libs"), folder});
-  process.waitForFinished(60000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
-
-void Write(const QString& path, const QByteArray& content)
-{
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(content);
-}
+RToolRun RunLibs(const QString& folder) { return RunTool({QStringLiteral("libs"), folder}); }
 
 } // namespace
 
 TEST(CmdLibs, ShippedLibrariesLoad)
 {
-  const RLibsRun run = RunLibs(QStringLiteral(KMSE_SOURCE_DIR "/resources/Libs"));
+  const RToolRun run = RunLibs(QStringLiteral(KMSE_SOURCE_DIR "/resources/Libs"));
   EXPECT_EQ(run.Exit, 0) << run.Out.toStdString() << run.Err.toStdString();
   EXPECT_TRUE(run.Out.contains(QStringLiteral("Lua 4.0\t93\t"))) << run.Out.toStdString();
   EXPECT_TRUE(run.Out.contains(QStringLiteral("Sample map\t19\t"))) << run.Out.toStdString();
@@ -41,12 +22,12 @@ TEST(CmdLibs, ShippedLibrariesLoad)
 TEST(CmdLibs, ReportsEveryBrokenFileWithItsLine)
 {
   QTemporaryDir dir;
-  Write(dir.filePath("a.xlib"), "<lib name='A'><function name='f|g'/></lib>");
-  Write(dir.filePath("b.xlib"), "<lib>\n<function name='f'>\n</lib>");
-  Write(dir.filePath("c.xlib"), "");
-  Write(dir.filePath("d.xlib"), "<lib name='D'><other/></lib>");
-  Write(dir.filePath("e.xlib"), "<lib><variable name='v'/></lib>");
-  const RLibsRun run = RunLibs(dir.path());
+  WriteAll(dir.filePath("a.xlib"), "<lib name='A'><function name='f|g'/></lib>");
+  WriteAll(dir.filePath("b.xlib"), "<lib>\n<function name='f'>\n</lib>");
+  WriteAll(dir.filePath("c.xlib"), "");
+  WriteAll(dir.filePath("d.xlib"), "<lib name='D'><other/></lib>");
+  WriteAll(dir.filePath("e.xlib"), "<lib><variable name='v'/></lib>");
+  const RToolRun run = RunLibs(dir.path());
   EXPECT_EQ(run.Exit, 1);
   const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 5) << run.Out.toStdString();
@@ -62,7 +43,7 @@ TEST(CmdLibs, EmptyOrMissingFolder)
 {
   QTemporaryDir dir;
   EXPECT_EQ(RunLibs(dir.path()).Exit, 1);
-  const RLibsRun missing = RunLibs(dir.filePath("none"));
+  const RToolRun missing = RunLibs(dir.filePath("none"));
   EXPECT_EQ(missing.Exit, 2);
   EXPECT_FALSE(missing.Err.isEmpty());
 }

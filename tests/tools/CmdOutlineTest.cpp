@@ -1,25 +1,12 @@
+#include "tools/UToolRun.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ROutlineRun {
-  int Exit = -1;
-  QString Out;
-  QString Err;
-};
-
-ROutlineRun RunOutline(const QString& path)
-{
-  QProcess process;
-  process.start(QStringLiteral(KMSE_TOOL), {QStringLiteral("outline"), path});
-  process.waitForFinished(60000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+RToolRun RunOutline(const QString& path) { return RunTool({QStringLiteral("outline"), path}); }
 
 QString WriteScript(const QTemporaryDir& dir, const QByteArray& content)
 {
@@ -45,7 +32,7 @@ TEST(CmdOutline, LinesNamesParametersAndCompleteness)
                             "function Hero.Say(...) end\n"
                             "\n"
                             "function";
-  const ROutlineRun run = RunOutline(WriteScript(dir, script));
+  const RToolRun run = RunOutline(WriteScript(dir, script));
   EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out, QStringLiteral("2\tStart(a,b)\tcomplete\n"
                                     "3\tf(x)\tcomplete\n"
@@ -59,7 +46,7 @@ TEST(CmdOutline, LargeGeneratedScriptGivesEveryFunctionOnItsLine)
   QByteArray script;
   for (int i = 0; i < 5000; ++i)
     script += "function Lib.F" + QByteArray::number(i) + "(a, b)\n  return \"end\" -- a comment\nend\n";
-  const ROutlineRun run = RunOutline(WriteScript(dir, script));
+  const RToolRun run = RunOutline(WriteScript(dir, script));
   ASSERT_EQ(run.Exit, 0);
   const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 5000);
@@ -70,7 +57,7 @@ TEST(CmdOutline, NothingFoundAndUnreadableFile)
 {
   QTemporaryDir dir;
   EXPECT_EQ(RunOutline(WriteScript(dir, "x = 1 -- function f() end")).Exit, 1);
-  const ROutlineRun missing = RunOutline(dir.filePath(QStringLiteral("missing.lua")));
+  const RToolRun missing = RunOutline(dir.filePath(QStringLiteral("missing.lua")));
   EXPECT_EQ(missing.Exit, 2);
   EXPECT_TRUE(missing.Err.contains(QStringLiteral("missing.lua")));
 }
@@ -81,7 +68,7 @@ TEST(CmdOutline, SampleMapScriptLinesHoldTheirDefinitions)
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
-  const ROutlineRun run = RunOutline(path);
+  const RToolRun run = RunOutline(path);
   ASSERT_EQ(run.Exit, 0);
   const QStringList entries = run.Out.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_FALSE(entries.isEmpty());

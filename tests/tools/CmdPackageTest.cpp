@@ -2,25 +2,12 @@
 #include "support/UFakeGame.h"
 #include "support/UZipFixture.h"
 
-#include <QProcess>
+#include "tools/UToolRun.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct RToolRun {
-  int Exit = -1;
-  QByteArray Out;
-  QString Err;
-};
-
-RToolRun Tool(const QStringList& args)
-{
-  QProcess process;
-  process.start(QStringLiteral(KMSE_TOOL), args);
-  process.waitForFinished(60000);
-  return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 const QString Folder = QStringLiteral("Maps/SingleMissions/M/");
 
@@ -41,12 +28,12 @@ TEST_F(PackageCommandsTest, LsListsEntriesMergedWithTheGame)
   const QByteArray expected = "archive\t" + Folder.toUtf8() + "\narchive\t" + Folder.toUtf8() + "map.xdb\nresource\t" +
                               Folder.toUtf8() + "MapScript.lua\nresource\t" + Folder.toUtf8() + "extra.txt\n";
   for (const QStringList& args : {QStringList{"ls", Package, "--game", game}, QStringList{"--game=" + game, "ls", Package}}) {
-    const auto run = Tool(args);
+    const auto run = RunTool(args);
     EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
-    EXPECT_EQ(run.Out, expected);
+    EXPECT_EQ(run.Bytes, expected);
   }
-  const auto plain = Tool({"ls", Package});
-  EXPECT_EQ(plain.Out, "archive\t" + Folder.toUtf8() + "\narchive\t" + Folder.toUtf8() + "map.xdb\narchive\t" +
+  const auto plain = RunTool({"ls", Package});
+  EXPECT_EQ(plain.Bytes, "archive\t" + Folder.toUtf8() + "\narchive\t" + Folder.toUtf8() + "map.xdb\narchive\t" +
                            Folder.toUtf8() + "MapScript.lua\n");
 }
 
@@ -56,9 +43,9 @@ TEST_F(PackageCommandsTest, CatFollowsTheLookupRules)
       {"mapscript.LUA", 0, "-- script\n"}, {"/" + Folder + "map.xdb", 0, "<AdvMapDesc/>"},
       {"/M/map.xdb", 1, ""}, {"other.lua", 1, ""}};
   for (const auto& [path, exit, out] : cases) {
-    const auto run = Tool({"cat", Package, path});
+    const auto run = RunTool({"cat", Package, path});
     EXPECT_EQ(run.Exit, exit) << path.toStdString();
-    EXPECT_EQ(run.Out, out) << path.toStdString();
+    EXPECT_EQ(run.Bytes, out) << path.toStdString();
   }
 }
 
@@ -67,25 +54,25 @@ TEST_F(PackageCommandsTest, PutMkdirRmAndDescriptorChangeThePackage)
   const QString file = Dir.filePath("new.lua");
   WriteAll(file, "-- new\n");
   const QString cyrillic = Folder + QString::fromUtf8("Сценарий.lua");
-  EXPECT_EQ(Tool({"put", Package, "maps/singlemissions/m/MAPSCRIPT.lua", file}).Exit, 0);
-  EXPECT_EQ(Tool({"put", Package, cyrillic, file}).Exit, 0);
-  EXPECT_EQ(Tool({"mkdir", Package, Folder + "Sub"}).Exit, 0);
-  EXPECT_EQ(Tool({"rm", Package, Folder + "map.xdb"}).Exit, 0);
-  EXPECT_EQ(Tool({"ls", Package}).Out,
+  EXPECT_EQ(RunTool({"put", Package, "maps/singlemissions/m/MAPSCRIPT.lua", file}).Exit, 0);
+  EXPECT_EQ(RunTool({"put", Package, cyrillic, file}).Exit, 0);
+  EXPECT_EQ(RunTool({"mkdir", Package, Folder + "Sub"}).Exit, 0);
+  EXPECT_EQ(RunTool({"rm", Package, Folder + "map.xdb"}).Exit, 0);
+  EXPECT_EQ(RunTool({"ls", Package}).Bytes,
             QString("archive\t" + Folder + "\narchive\t" + Folder + "MapScript.lua\narchive\t" + cyrillic + "\narchive\t" +
                     Folder + "Sub/\n").toUtf8());
-  EXPECT_EQ(Tool({"cat", Package, "/" + Folder + "MapScript.lua"}).Out, "-- new\n");
+  EXPECT_EQ(RunTool({"cat", Package, "/" + Folder + "MapScript.lua"}).Bytes, "-- new\n");
   const auto names = ReadZipDirectoryOf(Package);
   ASSERT_EQ(names.size(), 4);
   EXPECT_EQ(names[2].Name, EncodeLegacyOrThrow(cyrillic, 1251));
 
-  const auto none = Tool({"descriptor", Package});
+  const auto none = RunTool({"descriptor", Package});
   EXPECT_EQ(none.Exit, 1);
-  EXPECT_EQ(none.Out, "\n");
+  EXPECT_EQ(none.Bytes, "\n");
   WritePackage(Package, {{Folder + "map.xdb", "<AdvMapDesc/>"}});
-  const auto found = Tool({"descriptor", Package});
+  const auto found = RunTool({"descriptor", Package});
   EXPECT_EQ(found.Exit, 0);
-  EXPECT_EQ(found.Out, (Folder + "map.xdb\n").toUtf8());
+  EXPECT_EQ(found.Bytes, (Folder + "map.xdb\n").toUtf8());
 }
 
 TEST_F(PackageCommandsTest, BadInputIsReportedAndChangesNothing)
@@ -116,7 +103,7 @@ TEST_F(PackageCommandsTest, BadInputIsReportedAndChangesNothing)
       {{"ls", Package, "--bogus"}, 2, "bogus"},
   };
   for (const auto& c : cases) {
-    const auto run = Tool(c.Args);
+    const auto run = RunTool(c.Args);
     EXPECT_EQ(run.Exit, c.Exit) << c.Args.join(' ').toStdString();
     EXPECT_TRUE(run.Err.contains(c.Mentions)) << run.Err.toStdString();
   }

@@ -1,26 +1,11 @@
+#include "tools/UToolRun.h"
 #include "support/UZipFixture.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct RRun {
-  int Exit = -1;
-  QString Out;
-  QString Err;
-};
-
-RRun RunTool(const QStringList& args)
-{
-  QProcess process;
-  process.start(QStringLiteral(KMSE_TOOL), args);
-  process.waitForFinished(60000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray MapXdb(const QByteArray& href)
 {
@@ -55,7 +40,7 @@ TEST(CmdScript, PrintsTheScriptOfPackagesWithAbsoluteAndRelativeReferences)
     QTemporaryDir dir;
     const QString package = dir.filePath("map.krp");
     WritePackage(package, c.Files);
-    const RRun run = RunTool({"script", package});
+    const RToolRun run = RunTool({"script", package});
     EXPECT_EQ(run.Exit, c.Exit) << c.Name << ": " << run.Err.toStdString();
     EXPECT_EQ(run.Out, c.Out) << c.Name;
   }
@@ -78,7 +63,7 @@ TEST(CmdScript, FailsCleanlyOnBadInput)
       {{"script", dir.filePath("badxml.krp")}, "map.xdb"},
   };
   for (const RCase& c : cases) {
-    const RRun run = RunTool(c.Args);
+    const RToolRun run = RunTool(c.Args);
     EXPECT_EQ(run.Exit, 2) << c.Args.join(' ').toStdString();
     EXPECT_TRUE(run.Out.isEmpty());
     EXPECT_TRUE(run.Err.contains(c.ErrorPart)) << run.Err.toStdString();
@@ -90,7 +75,7 @@ TEST(CmdScript, FindsTheScriptOfTheSampleMap)
   const QDir sample(KMSE_SOURCE_DIR "/resources/samples/Sample/Maps/SingleMissions/Sample");
   if (sample.entryList({"*.xdb"}, QDir::Files).size() < 2)
     GTEST_SKIP() << "the sample map has no script descriptor yet";
-  const RRun run = RunTool({"script", KMSE_BINARY_DIR "/Sample.krp"});
+  const RToolRun run = RunTool({"script", KMSE_BINARY_DIR "/Sample.krp"});
   ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
   const QString script = run.Out.trimmed();
   EXPECT_TRUE(script.startsWith("Maps/SingleMissions/Sample/")) << script.toStdString();

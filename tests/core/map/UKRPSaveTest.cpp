@@ -245,4 +245,32 @@ TEST_F(KRPSaveTest, AWriteThatRunsOutOfSpaceLeavesThePackageAsItWas)
   EXPECT_EQ(krp.Extract("a.bin").value(), Noise(60000));
 }
 
+// Extra fields padded with zero bytes (as aligning tools leave them) are not split into blocks by
+// the copying save; libzip accepts them and saves such a package.
+TEST_F(KRPSaveTest, LayoutsLeftToLibzipStillSave)
+{
+  const QString package = Dir.filePath("padded.krp");
+  ASSERT_EQ(RunTool("python3", {"-c", "import sys, zipfile\n"
+                                      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                      "    for name in ['Maps/X/a.txt', 'Maps/X/b.txt', 'Maps/X/c.txt']:\n"
+                                      "        info = zipfile.ZipInfo(name)\n"
+                                      "        info.extra = b'\\0\\0'\n"
+                                      "        z.writestr(info, name * 50)\n",
+                                package}),
+            "");
+  TKRPManager krp;
+  krp.Open(package);
+  krp.Write("Maps/X/b.txt", Text(10));
+  krp.Write("Maps/X/d.txt", Text(20));
+  krp.Delete("Maps/X/a.txt");
+  EXPECT_EQ(Readers(package), "");
+  TKRPManager fresh;
+  fresh.Open(package);
+  ASSERT_EQ(fresh.Count(), 3);
+  EXPECT_EQ(fresh.ItemName(0), "Maps/X/b.txt");
+  EXPECT_EQ(fresh.Extract("b.txt").value(), Text(10));
+  EXPECT_EQ(fresh.Extract("c.txt").value(), QByteArray("Maps/X/c.txt").repeated(50));
+  EXPECT_EQ(fresh.Extract("d.txt").value(), Text(20));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 namespace {
@@ -169,7 +170,13 @@ void TMapManager::Rebuild()
       entry.Path = FArchive->ItemName(i);
       FEntries.Add(entry);
     }
-  if (FCache)
+  if (FCache) {
+    // A game file replaces the package entry of its path (the first of equal paths). Looked up
+    // by hash: a map folder may hold thousands of game files. Game keys are unique, so only the
+    // package entries need to be found.
+    QHash<QString, int> archived;
+    for (int i = FEntries.Count() - 1; i >= 0; --i)
+      archived.insert(FEntries.PathAt(i).toCaseFolded(), i);
     for (const QString& key : FCache->ListByPrefix(MapFolder())) {
       const RFileInfo info = FCache->GetFileInfo(key);
       RMapEntry entry;
@@ -178,12 +185,13 @@ void TMapManager::Rebuild()
       entry.Time = info.Time;
       entry.Packed = info.Packed;
       entry.Path = key;
-      const int index = FEntries.ExactIndexOf(key);
-      if (index >= 0)
-        FEntries.Replace(index, entry);
+      const auto found = archived.constFind(key.toCaseFolded());
+      if (found != archived.cend())
+        FEntries.Replace(*found, entry);
       else
         FEntries.Add(entry);
     }
+  }
   for (const RMapEntry& entry : external)
     if (!FEntries.Exists(entry.Path))
       FEntries.Add(entry);

@@ -61,6 +61,19 @@ QChar* Grow(QString& buffer, qsizetype by)
   return buffer.data() + at;
 }
 
+// Case-folded text; ASCII, nearly every name, needs only A-Z lowered.
+QString Folded(const QString& text)
+{
+  QString folded = text;
+  for (QChar& c : folded) {
+    if (c.unicode() >= 0x80)
+      return text.toCaseFolded();
+    if (c >= u'A' && c <= u'Z')
+      c = QChar(c.unicode() + 32);
+  }
+  return folded;
+}
+
 } // namespace
 
 // Walks the data folders with the POSIX calls, so that a scan costs about what listing the
@@ -114,7 +127,7 @@ public:
       if (isFolder) {
         const QString decoded = QFile::decodeName(name);
         QString key = TrimName(decoded) + u'/';
-        QString folded = key.toCaseFolded();
+        QString folded = Folded(key);
         folders.push_back({decoded, std::move(key), std::move(folded)});
       } else if (isFile) {
         const TFileEntry entry = AddName(name, folderIndex);
@@ -367,7 +380,7 @@ std::vector<TResourcesCache::TFileEntry>::const_iterator TResourcesCache::LowerB
 
 int TResourcesCache::IndexOf(const QString& key) const
 {
-  const QString folded = key.toCaseFolded();
+  const QString folded = Folded(key);
   const auto it = LowerBound(folded);
   if (it == FIndex.Entries.end() || FIndex.FoldedOf(*it).Compare({folded, {}}) != 0)
     return -1;
@@ -414,7 +427,7 @@ bool TResourcesCache::ReadFile(const QString& key, QByteArray& out) const
 QStringList TResourcesCache::ListByPrefix(const QString& prefix) const
 {
   WaitForBuild();
-  const QString folded = prefix.toCaseFolded();
+  const QString folded = Folded(prefix);
   QStringList keys;
   for (auto it = LowerBound(folded); it != FIndex.Entries.end() && FIndex.FoldedOf(*it).StartsWith(folded); ++it)
     keys.append(KeyOf(*it));

@@ -67,6 +67,23 @@ TEST_F(MapManagerTest, MergesGameFilesOfTheMapFolderIntoThePackageList)
   EXPECT_EQ(ReadAll(Game + "data/" + Folder + "script.lua"), "-- saved");
 }
 
+TEST_F(MapManagerTest, GameFileReplacesThePackageEntryOfItsPathInAnyCase)
+{
+  WritePackage(Package, {{Folder + "map.xdb", "<AdvMapDesc/>"}, {"maps/singlemissions/m/EXTRA.TXT", "packed"},
+                         {Folder + "Extra.txt", "second of the path"}});
+  TMapManager manager;
+  manager.SetResourcesCache(&Cache);
+  manager.Open(Package);
+  QList<std::pair<TMapEntryKind, QString>> list;
+  for (int i = 0; i < manager.Count(); ++i)
+    list.append({manager.KindAt(i), manager.PathAt(i)});
+  const QList<std::pair<TMapEntryKind, QString>> expected = {{mekArchive, Folder + "map.xdb"},
+                                                             {mekResource, Folder + "extra.txt"},
+                                                             {mekArchive, Folder + "Extra.txt"},
+                                                             {mekResource, Folder + "script.lua"}};
+  EXPECT_EQ(list, expected);
+}
+
 TEST_F(MapManagerTest, WithoutDescriptorEveryGameFileIsAnEntry)
 {
   WritePackage(Package, {{"readme.txt", "r"}});

@@ -298,7 +298,7 @@ std::optional<RDirectory> ReadDirectory(int fd, quint64 fileSize)
   for (auto& r : dir.Records) {
     const auto next = std::upper_bound(starts.cbegin(), starts.cend(), r.Offset);
     r.End = next == starts.cend() ? dir.Directory : *next;
-    if (r.Offset + 30 + r.CompressedSize > r.End)
+    if (r.End - r.Offset < 30 || r.CompressedSize > r.End - r.Offset - 30)
       return std::nullopt;
   }
   return dir;
@@ -312,6 +312,7 @@ bool HoldsTogether(int fd, const RRecord& r)
   char local[30];
   if (!ReadAt(fd, local, 30, qint64(r.Offset)) || Get(local, 4) != LocalSignature)
     return false;
+  // The compressed size is known to fit (ReadDirectory), so nothing here can overflow.
   const quint64 dataEnd =
       r.Offset + 30 + Get(local + 26, 2) + Get(local + 28, 2) + r.CompressedSize + (Get(local + 6, 2) & 8 ? 12 : 0);
   return dataEnd <= r.End;

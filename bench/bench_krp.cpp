@@ -7,6 +7,7 @@
 //   index        kmse-tool ls --game over a game folder of 100,000 files against find -type f.
 // Fixtures are generated once under $TMPDIR/kmse-bench-krp (about 600 MB with the copies).
 #include <benchmark/benchmark.h>
+#include "core/base/UCrc32.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -75,24 +76,6 @@ QString Root()
     return r;
   }();
   return root;
-}
-
-quint32 Crc32(const QByteArray& data)
-{
-  static const auto table = [] {
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-      quint32 c = i;
-      for (int k = 0; k < 8; ++k)
-        c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  quint32 crc = 0xFFFFFFFFu;
-  for (char ch : data)
-    crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
 }
 
 QByteArray Noise(int size, quint32 seed)

@@ -1,4 +1,5 @@
 #include "core/map/UKRPSave.h"
+#include "core/base/UCrc32.h"
 #include "core/base/UErrors.h"
 #include "core/map/UKRPReplacementFile.h"
 
@@ -36,24 +37,6 @@ void Put(QByteArray& out, quint64 v, int bytes)
 {
   for (int i = 0; i < bytes; ++i)
     out.append(char((v >> (8 * i)) & 0xFF));
-}
-
-quint32 Crc32(const QByteArray& data)
-{
-  static const auto table = [] {
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-      quint32 c = i;
-      for (int k = 0; k < 8; ++k)
-        c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  quint32 crc = Max32;
-  for (char ch : data)
-    crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
-  return crc ^ Max32;
 }
 
 bool ReadAt(int fd, char* data, qint64 size, qint64 at)

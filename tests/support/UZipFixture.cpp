@@ -1,4 +1,5 @@
 #include "UZipFixture.h"
+#include "core/base/UCrc32.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,24 +29,6 @@ quint32 Get16(const QByteArray& b, qsizetype at)
 quint32 Get32(const QByteArray& b, qsizetype at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
 
 } // namespace
-
-quint32 Crc32(const QByteArray& data)
-{
-  static const auto table = [] {
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-      quint32 c = i;
-      for (int k = 0; k < 8; ++k)
-        c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  quint32 crc = 0xFFFFFFFFu;
-  for (char ch : data)
-    crc = table[(crc ^ quint8(ch)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
 
 QByteArray RawDeflate(const QByteArray& data)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/UCrc32.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -38,7 +39,6 @@ struct RZipDirEntry {
 QList<RZipDirEntry> ReadZipDirectory(const QByteArray& zip);
 QList<RZipDirEntry> ReadZipDirectoryOf(const QString& fileName);
 
-quint32 Crc32(const QByteArray& data);
 QByteArray RawDeflate(const QByteArray& data);
 QByteArray ReadAll(const QString& fileName);
 void WriteAll(const QString& fileName, const QByteArray& data);

@@ -44,7 +44,7 @@ const QString& Script()
 
 void PressKey(QWidget* editor, QChar c)
 {
-  const int key = c == u'\r' ? Qt::Key_Return : c.toUpper().unicode();
+  const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
   QApplication::sendEvent(editor, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));

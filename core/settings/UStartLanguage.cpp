@@ -80,6 +80,14 @@ int LanguageIdOfLocale(const QLocale& locale)
   return 0;
 }
 
+QLocale LocaleOfLanguageId(int id)
+{
+  for (const RLocaleId& row : LocaleIds)
+    if (row.Id == id)
+      return QLocale(row.Language, row.Territory);
+  return QLocale::c();
+}
+
 int DetectSystemUILanguage()
 {
   const QStringList languages = QLocale::system().uiLanguages();
@@ -99,7 +107,7 @@ void ChooseStartLanguage(TLanguageManager& manager, TAppIniOptions& options, con
   manager.ScanForLanguages(languagesFolder, QStringLiteral("*.lng"), problems);
   if (options.Lang != 0)
     manager.SetCurrentLanguage(options.Lang);
-  else if (manager.IndexOfLanguage(systemLanguage) < 1) // Russian itself, or no translation for it
+  else if (manager.IndexOfLanguage(systemLanguage) < 0) // the built-in Russian counts as available
     manager.SetCurrentLanguage(TLanguageManager::English);
   else
     manager.SetCurrentLanguage(systemLanguage);

@@ -16,7 +16,7 @@ TEST(StartLanguage, ChoosesOptionThenSystemThenEnglishAndStoresWhatIsInForce)
     int Expected;     // in force and stored
   };
   const RCase cases[] = {
-      {"first run, Russian system, English present", {1033}, 0, 1049, 1033},
+      {"first run, Russian system, English present", {1033}, 0, 1049, 1049},
       {"first run, Russian system, no translations", {}, 0, 1049, 1049},
       {"first run, German system, German present", {1033, 1031}, 0, 1031, 1031},
       {"first run, German system, no German", {1033}, 0, 1031, 1033},
@@ -53,6 +53,11 @@ TEST(StartLanguage, MapsLocalesToWindowsLanguageIdentifiers)
       {"zh_CN", 2052}, {"zh_TW", 1028}, {"uk_UA", 1058}, {"pl_PL", 1045}, {"C", 0},
       {"sw_KE", 0},
   };
-  for (const RCase& c : cases)
+  for (const RCase& c : cases) {
     EXPECT_EQ(LanguageIdOfLocale(QLocale(c.Locale)), c.Id) << c.Locale;
+    if (c.Id != 0) // and back, for the translations of Qt's own dialogs
+      EXPECT_EQ(LanguageIdOfLocale(LocaleOfLanguageId(c.Id)), c.Id) << c.Locale;
+  }
+  EXPECT_EQ(LocaleOfLanguageId(0x0419).language(), QLocale::Russian);
+  EXPECT_EQ(LocaleOfLanguageId(0x7777), QLocale::c());
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,27 @@ TEST(MRUOpenFiles, AddFileKeepsTheMostRecentOnTopWithoutDuplicates)
   TMRUOpenFiles again;
   again.LoadFromIni(ini, "files");
   EXPECT_EQ(again.Files(), mru.Files());
+}
+
+TEST(MRUOpenFiles, StoresPathsThatNameTheFileFromAnyFolder)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("maps"));
+  QFile(dir.filePath("maps/x.krp")).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(dir.filePath("maps"), dir.filePath("link")));
+  const QString canonical = QFileInfo(dir.filePath("maps/x.krp")).canonicalFilePath();
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  TMRUOpenFiles mru;
+  mru.AddFile("maps/x.krp");
+  mru.AddFile("gone.krp"); // a missing file is still made absolute
+  mru.AddFile("link/../link/x.krp"); // the same file by another way
+  QDir::setCurrent(previous);
+  EXPECT_EQ(mru.Files(), QStringList({canonical, QFileInfo(dir.filePath("gone.krp")).absoluteFilePath()}));
+
+  EXPECT_TRUE(mru.RemoveFile(canonical));
+  EXPECT_FALSE(mru.RemoveFile(canonical));
+  EXPECT_EQ(mru.Count(), 1);
 }
 
 TEST(MRUOpenFiles, AnEmptyListLeavesNoSection)

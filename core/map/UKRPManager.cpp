@@ -1,4 +1,5 @@
 #include "core/map/UKRPManager.h"
+#include "core/map/UKRPOpenError.h"
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/map/UKRPFileSource.h"
@@ -121,17 +122,12 @@ void TKRPManager::Open(const QString& fileName)
   if (!info.isFile())
     throw EKmseError(QStringLiteral("Cannot open map package \"%1\": no such file.").arg(fileName));
   if (info.size() == 0)
-    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": not a ZIP archive.").arg(fileName));
+    throw EKmseError(PackageOpenError(fileName, ZIP_ER_NOZIP));
   PinTimeZone();
   int code = 0;
   FArchive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
-  if (!FArchive) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, text));
-  }
+  if (!FArchive)
+    throw EKmseError(PackageOpenError(fileName, code));
   ReadNames();
   const QString descriptor = FindMapXdb();
   FMapFolder = descriptor.left(descriptor.lastIndexOf(u'/') + 1);

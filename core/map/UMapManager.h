@@ -54,6 +54,11 @@ public:
   void CreateFolder(const QString& path); // path ends with "/"
   void CreateFile(const QString& path);
   void Delete(const QString& path);
+  // Gives a package file a new name in its folder: the bytes are written under the new name,
+  // then the old entry is deleted. Refused (EKmseError, nothing written) for anything but a
+  // package file, an invalid name, or a name an entry already has (letter case ignored).
+  // Gives the new path.
+  QString Rename(const QString& path, const QString& newName);
   void AddExternalFile(const QString& fileName);
 
   // Re-reads the package and rescans the game folders, then rebuilds the list.

@@ -1,6 +1,7 @@
 #include "core/map/UMapXDB.h"
 #include "core/base/UErrors.h"
 #include "core/map/UMapManager.h"
+#include "core/settings/UDKConsts.h"
 
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -26,7 +27,7 @@ xmlNodePtr TMapXDB::SelectNode(const TXmlDocument& document, const QString& xpat
   std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> context(xmlXPathNewContext(document.Doc()),
                                                                           xmlXPathFreeContext);
   if (!context)
-    throw EKmseError(QStringLiteral("Out of memory."));
+    throw EKmseError(DKConsts().SOUT_OF_MEMORY());
   QString message;
   context->node = document.Root();
   context->error = CollectXPathError; // keeps libxml2 from printing to stderr

@@ -40,10 +40,13 @@ public:
   QString SCAN_CLOSE_MAP() const { return Text("SCAN_CLOSE_MAP"); }
   QString SCAPTION_DIR_FILENAME() const { return Text("SCAPTION_DIR_FILENAME"); }
   QString SCAPTION_LUA_FILENAME() const { return Text("SCAPTION_LUA_FILENAME"); }
+  QString SCAPTION_RENAME() const { return Text("SCAPTION_RENAME"); }
   QString SCAPTION_TXT_FILENAME() const { return Text("SCAPTION_TXT_FILENAME"); }
+  QString SCHAR_NOT_WRITABLE_FMT(const QString& code) const { return Format(Text("SCHAR_NOT_WRITABLE_FMT"), {code}); }
   QString SCONF_DEL_FILE_FMT(const QString& path) const { return Format(Text("SCONF_DEL_FILE_FMT"), {path}); }
   QString SERROR_DIR_FILENAME() const { return Text("SERROR_DIR_FILENAME"); }
   QString SERROR_LUA_FILENAME() const { return Text("SERROR_LUA_FILENAME"); }
+  QString SERROR_RENAME_FMT(const QString& name) const { return Format(Text("SERROR_RENAME_FMT"), {name}); }
   QString SERROR_TXT_FILENAME() const { return Text("SERROR_TXT_FILENAME"); }
   QString SFILE_NOT_FOUND() const { return Text("SFILE_NOT_FOUND"); }
   QString SFILE_NOT_FOUND_FMT(const QString& path) const
@@ -52,6 +55,11 @@ public:
   }
   QString SFILE_UNDO_CHANGES() const { return Text("SFILE_UNDO_CHANGES"); }
   QString SGOTO_TEXT() const { return Text("SGOTO_TEXT"); }
+  QString SGOTO_TEXT_FMT(uint lineCount) const { return Format(Text("SGOTO_TEXT_FMT"), {QString::number(lineCount)}); }
+  QString SCARET_POS_FMT(uint line, uint column) const
+  {
+    return Format(Text("SCARET_POS_FMT"), {QString::number(line), QString::number(column)});
+  }
   QString SGOTO_TITLE() const { return Text("SGOTO_TITLE"); }
   QString SHEADER_MAP_LABEL() const { return Text("SHEADER_MAP_LABEL"); }
   QString SKLDRA1_TITLE() const { return Text("SKLDRA1_TITLE"); }
@@ -66,10 +74,12 @@ public:
   {
     return Format(Text("SLUA_LUA5_WARN_FMT"), {message, QString::number(line), dateTime});
   }
+  QString SMRU_FILE_GONE_FMT(const QString& path) const { return Format(Text("SMRU_FILE_GONE_FMT"), {path}); }
   QString SMOD_FILE_CLOSE_FMT(const QString& path) const
   {
     return Format(Text("SMOD_FILE_CLOSE_FMT"), {path});
   }
+  QString SOUT_OF_MEMORY() const { return Text("SOUT_OF_MEMORY"); }
   QString SOPEN_FILE_ERROR_FMT(const QString& path) const
   {
     return Format(Text("SOPEN_FILE_ERROR_FMT"), {path});
@@ -82,9 +92,13 @@ public:
   QString SOPTIONS_EDITORS() const { return Text("SOPTIONS_EDITORS"); }
   QString SOPTIONS_LANG() const { return Text("SOPTIONS_LANG"); }
   QString SOPTIONS_PATHS() const { return Text("SOPTIONS_PATHS"); }
+  QString SPACKAGE_DAMAGED_FMT(const QString& path) const { return Format(Text("SPACKAGE_DAMAGED_FMT"), {path}); }
+  QString SPACKAGE_NOT_ZIP_FMT(const QString& path) const { return Format(Text("SPACKAGE_NOT_ZIP_FMT"), {path}); }
   QString SPROMT_DIR_FILENAME() const { return Text("SPROMT_DIR_FILENAME"); }
   QString SPROMT_LUA_FILENAME() const { return Text("SPROMT_LUA_FILENAME"); }
+  QString SPROMT_RENAME() const { return Text("SPROMT_RENAME"); }
   QString SPROMT_TXT_FILENAME() const { return Text("SPROMT_TXT_FILENAME"); }
+  QString SRENAME_EXISTS_FMT(const QString& path) const { return Format(Text("SRENAME_EXISTS_FMT"), {path}); }
   QString SSEARCH_IN_FILES_LINE() const { return Text("SSEARCH_IN_FILES_LINE"); }
   QString SSEARCH_TREE_HEADER() const { return Text("SSEARCH_TREE_HEADER"); }
   QString SSTRING_NOT_FOUND_FMT(const QString& text) const
@@ -92,6 +106,7 @@ public:
     return Format(Text("SSTRING_NOT_FOUND_FMT"), {text});
   }
   QString STREE_INCSEARCH() const { return Text("STREE_INCSEARCH"); }
+  QString SUNEXPECTED_ERROR() const { return Text("SUNEXPECTED_ERROR"); }
   QString SUNKNOWN() const { return Text("SUNKNOWN"); }
   QString SVERSION() const { return Text("SVERSION"); }
   QString SWITHOUT_PARAMS() const { return Text("SWITHOUT_PARAMS"); }

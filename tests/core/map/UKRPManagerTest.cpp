@@ -1,6 +1,7 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/map/UKRPManager.h"
+#include "core/settings/UDKConsts.h"
 #include "support/UZipFixture.h"
 
 #include <QDir>
@@ -234,20 +235,22 @@ TEST_F(KRPManagerTest, KeepsThePackagesPermissions)
 TEST_F(KRPManagerTest, BadPackagesRaiseNamingTheFile)
 {
   const QByteArray good = BuildZip({{"Maps/X/a.lua", Script}});
-  const QList<std::pair<const char*, QByteArray>> cases = {
-      {"empty", QByteArray()},
-      {"text", "this is not a zip archive at all"},
-      {"truncated", good.left(good.size() - 10)},
-      {"cut in the middle", good.left(good.size() / 2)},
+  const QString notZip = DKConsts().SPACKAGE_NOT_ZIP_FMT(Package);
+  const QString damaged = DKConsts().SPACKAGE_DAMAGED_FMT(Package);
+  const QList<std::tuple<const char*, QByteArray, QString>> cases = {
+      {"empty", QByteArray(), notZip},
+      {"text", "this is not a zip archive at all", notZip},
+      {"truncated", good.left(good.size() - 10), damaged},
+      {"cut in the middle", good.left(good.size() / 2), damaged},
   };
-  for (const auto& [what, bytes] : cases) {
+  for (const auto& [what, bytes, message] : cases) {
     WriteAll(Package, bytes);
     TKRPManager krp;
     try {
       krp.Open(Package);
       ADD_FAILURE() << what << " opened";
     } catch (const EKmseError& e) {
-      EXPECT_TRUE(e.Message().contains(Package)) << e.what();
+      EXPECT_EQ(e.Message(), message) << what;
     }
     EXPECT_EQ(ReadAll(Package), bytes) << what;
   }

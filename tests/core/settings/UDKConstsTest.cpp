@@ -32,11 +32,13 @@ struct TEnglishScope {
 
 TEST(DKConsts, DefaultsAreTheRussianTextsAndFormatsFillPlaceholdersInOrder)
 {
-  EXPECT_EQ(TDKConsts::Table().size(), 43);
-  QSet<QString> names;
+  QStringList names; // unique and in name order
   for (const RDKConst& c : TDKConsts::Table())
-    names.insert(c.Name);
-  EXPECT_EQ(names.size(), 43);
+    names.append(QString::fromLatin1(c.Name));
+  QStringList sorted = names;
+  sorted.sort();
+  sorted.removeDuplicates();
+  EXPECT_EQ(names, sorted);
 
   const TDKConsts& k = DKConsts();
   EXPECT_EQ(k.SASK_REPLACE_TEXT_FMT("a", "b"), QStringLiteral("Заменить текcт \"a\" на \"b\"?"));

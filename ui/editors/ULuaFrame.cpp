@@ -6,9 +6,14 @@
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
 #include "ui/UAppController.h"
+#include "ui/UCutOffToolTips.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UEmbFileChooseDialog.h"
+#include "ui/editors/UEditorGutter.h"
+#include "ui/editors/UEditorKeys.h"
 #include "ui/editors/ULuaFrame_Balloon.h"
+#include "ui/editors/ULuaHighlighter.h"
+#include "ui/editors/UTrailingSpaces.h"
 #include "ui/editors/ULuaFrame_Comments.h"
 #include "ui/editors/ULuaFrame_FileNames.h"
 
@@ -105,6 +110,7 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
       GoToLine(line);
   });
   vstOutline->installEventFilter(this);
+  ShowCutOffTextsAsToolTips(vstOutline);
   connect(JvBalloonHint1, &TLuaHintBalloon::Closed, this, [this] { FHintFileName.clear(); });
   connect(JvBalloonHint1, &TLuaHintBalloon::DoubleClicked, this, &TLuaFrame::OpenPreviewedFile);
   LanguageManager().Register(root);
@@ -169,7 +175,7 @@ void TLuaFrame::SetupEditor()
   ed->setMarginsFont(EditorFont(8));
   ed->setMarginType(gtLineNumbers, QsciScintilla::NumberMargin);
   ed->setMarginLineNumbers(gtLineNumbers, true);
-  ed->setMarginWidth(gtLineNumbers, QStringLiteral("00000"));
+  FitLineNumberMargin(ed, gtLineNumbers);
   ed->setMarginType(gtGlyphs, QsciScintilla::SymbolMargin);
   ed->setMarginWidth(gtGlyphs, 16);
   ed->setMarginSensitivity(gtGlyphs, false);
@@ -177,6 +183,9 @@ void TLuaFrame::SetupEditor()
   ed->markerDefine(TLuaMessagesModel::GutterGlyph(5), GlyphMarkerOfKind[TLuaMessagesModel::mkLua5Warning]);
   ed->setMarginMarkerMask(gtGlyphs, 0b11);
   ed->setMarginMarkerMask(gtLineNumbers, 0);
+  ShowBookmarks(ed, gtGlyphs);
+  FreeEditorKeys(ed);
+  FTrimmer = new TTrailingSpaceTrimmer(ed);
   ed->viewport()->setMouseTracking(true);
   ed->installEventFilter(this);
   ed->viewport()->installEventFilter(this);
@@ -188,16 +197,14 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
 {
   FMapManager = mapManager;
   FFileName = fileName;
-  auto* highlighter = new QsciLexerLua(synedtScript); // owned by the editor
-  highlighter->setDefaultFont(EditorFont(10));
-  highlighter->setFont(EditorFont(10), -1);
-  synedtScript->setLexer(highlighter);
+  synedtScript->setLexer(new TLuaHighlighter(EditorFont(10), synedtScript)); // owned by the editor
   synedtScript->setMarginsFont(EditorFont(8));
   {
     QScopedValueRollback quiet(FQuiet, true);
     synedtScript->clear();
     synedtScript->markerDeleteAll();
     synedtScript->setText(FScript.Load(content));
+    FTrimmer->Forget();
     synedtScript->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     synedtScript->setModified(false);
   }
@@ -239,6 +246,7 @@ void TLuaFrame::Revert()
     {
       QScopedValueRollback quiet(FQuiet, true);
       synedtScript->setText(FScript.SavedText());
+      FTrimmer->Forget();
     }
     CheckSyntax();
     UpdateOutline();
@@ -274,7 +282,8 @@ void TLuaFrame::UpdateGutterMarks()
         shown.append({line, marker});
   if (marks == shown)
     return;
-  synedtScript->markerDeleteAll();
+  for (int marker : GlyphMarkerOfKind) // the bookmarks stay
+    synedtScript->markerDeleteAll(marker);
   for (const auto& [line, marker] : marks)
     synedtScript->markerAdd(line, marker);
 }

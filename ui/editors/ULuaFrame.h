@@ -16,6 +16,7 @@ class TMapManager;
 class TExtLuaLibs;
 class TLuaSrcLibFileParser;
 class TLuaHintBalloon;
+class TTrailingSpaceTrimmer;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
 // and the list of function libraries that feed completion. The logic lives in the models and
@@ -101,6 +102,7 @@ private:
   QListView* vstLibs = nullptr;
   QListView* vstMessages = nullptr;
   TLuaHintBalloon* JvBalloonHint1 = nullptr;
+  TTrailingSpaceTrimmer* FTrimmer = nullptr; // owned by the editor
 
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;

@@ -1,6 +1,7 @@
 #include "ui/editors/UXMLFrame.h"
 #include "core/base/UXmlDocument.h"
 #include "core/settings/ULanguageManager.h"
+#include "ui/editors/UEditorKeys.h"
 #include "ui/editors/UXMLFrame_SourceText.h"
 #include "ui/editors/UXMLFrame_TreeModel.h"
 
@@ -192,6 +193,7 @@ TXMLFrameForm::TXMLFrameForm(QWidget* parent) : QWidget(parent)
   synedtXMLText->setEdgeColumn(8000);
   synedtXMLText->setBraceMatching(QsciScintilla::NoBraceMatch);
   synedtXMLText->setReadOnly(true);
+  FreeEditorKeys(synedtXMLText);
   textLayout->addWidget(synedtXMLText);
   JvPageList1->addWidget(textPage);
 }

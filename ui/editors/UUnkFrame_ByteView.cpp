@@ -8,7 +8,8 @@ namespace {
 constexpr int TabWidth = 8;
 constexpr int OffsetDigits = 8;
 
-// How each byte shows in the legacy code page; control characters show as ".".
+// How each byte shows in the legacy code page; control characters and characters without a
+// glyph of their own (the soft hyphen, undefined bytes) show as ".".
 const std::array<QChar, 256>& ByteChars()
 {
   static int codePage = 0;
@@ -17,7 +18,7 @@ const std::array<QChar, 256>& ByteChars()
     codePage = LegacyCodePage();
     for (int b = 0; b < 256; ++b) {
       const QString s = DecodeLegacy(QByteArray(1, char(b)), codePage);
-      const bool shown = b >= 0x20 && b != 0x7F && s.size() == 1 && s[0] != QChar::ReplacementCharacter;
+      const bool shown = s.size() == 1 && s[0].isPrint() && s[0] != QChar::ReplacementCharacter;
       chars[size_t(b)] = shown ? s[0] : QChar(u'.');
     }
   }

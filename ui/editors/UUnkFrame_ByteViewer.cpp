@@ -1,5 +1,6 @@
 #include "ui/editors/UUnkFrame_ByteViewer.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,6 +16,10 @@ TByteViewer::TByteViewer(QWidget* parent) : QAbstractScrollArea(parent)
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPixelSize(12);
+  if (!QFontInfo(font).fixedPitch()) { // without Courier New: the system's fixed-width font
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+  }
   setFont(font);
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -145,28 +150,25 @@ void TByteViewer::paintEvent(QPaintEvent*)
   }
 }
 
-// Characters the font lacks come from fallback fonts of other widths: each one is put in its
-// own cell so that the columns stay aligned. Runs of ASCII share the font's fixed advance.
+// Every character is put in its own cell of the font's measured advance: characters the font
+// lacks come from fallback fonts of other widths, and even a "fixed" font may space some
+// characters apart, which made the character column run into the hex bytes.
 void TByteViewer::DrawRow(QPainter& painter, const QString& row, int y)
 {
   const int cell = CharWidth();
-  qsizetype i = 0;
-  while (i < row.size()) {
-    qsizetype end = i;
-    while (end < row.size() && row[end].unicode() < 0x80)
-      ++end;
-    if (end > i) {
-      painter.drawText(QPointF(Margin + i * cell, y), row.mid(i, end - i));
-      i = end;
-      continue;
-    }
+  for (qsizetype i = 0; i < row.size();) {
     const qsizetype units = row[i].isHighSurrogate() && i + 1 < row.size() ? 2 : 1;
-    painter.drawText(QPointF(Margin + i * cell, y), row.mid(i, units));
+    if (row[i] != u' ')
+      painter.drawText(QPointF(Margin + i * cell, y), row.mid(i, units));
     i += units;
   }
 }
 
-int TByteViewer::CharWidth() const { return std::max(1, fontMetrics().horizontalAdvance(u'W')); }
+int TByteViewer::CharWidth() const
+{
+  const QFontMetrics metrics = fontMetrics();
+  return std::max({1, metrics.horizontalAdvance(u'W'), metrics.horizontalAdvance(u'0')});
+}
 
 void TByteViewer::resizeEvent(QResizeEvent* event)
 {

@@ -55,6 +55,8 @@ TEST(ByteView, RowsOfEachMode)
       {"controls and code page", "\x01\xCA\xE0", vmText, 10, {".Ка"}},
       {"binary", "abc\ndefg", vmBinary, 3, {"abc", ".de", "fg"}},
       {"hex", "Hi\n", vmHex, 80, {"00000000  48 69 0A" + QString(13 * 3, u' ') + "  Hi."}},
+      {"bytes without a glyph", "\x1A\xAD\x98\x7F", vmText, 10, {"...."}},
+      {"hex keeps one cell a byte", "\n\x1A\xAD\xA0", vmHex, 27, {"00000000  0A 1A AD A0  ...\u00A0"}},
       {"utf-16 LE with mark", QByteArray("\xFF\xFE", 2) + Utf16(u"hi\nКа", 5), vmUnicode, 10, {"hi", "Ка"}},
       {"utf-16 BE with mark", QByteArray("\xFE\xFF\x00h\x00i", 6), vmUnicode, 10, {"hi"}},
       {"utf-16 odd tail", Utf16(u"ab", 2) + "x", vmUnicode, 10, {"ab."}},

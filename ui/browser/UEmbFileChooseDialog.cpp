@@ -114,6 +114,7 @@ void TEmbFileChooseDialog::Setup(TMapManager* mapManager, const QString& mask)
   FMapManager = mapManager;
   KRPFrame1->BuildTree(mapManager, mask, false);
   QTreeView* tree = KRPFrame1->Tree();
+  tree->expandAll(); // the tree holds only the folders of matching files: show them all
   const QModelIndex first = tree->model()->index(0, 0);
   if (first.isValid())
     tree->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);

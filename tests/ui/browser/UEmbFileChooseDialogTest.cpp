@@ -92,6 +92,18 @@ TEST_F(EmbFileChooseDialogTest, MaskRestrictsTheTreeAndFoldersCannotBeChosen)
   EXPECT_EQ(dialog.ChosenPath(), M + "map.xdb"); // the map path, not the display name
 }
 
+TEST_F(EmbFileChooseDialogTest, OpensWithTheFoldersOfMatchingFilesExpanded)
+{
+  TEmbFileChooseDialog dialog;
+  dialog.Setup(&Manager, "*.lua");
+  const TKRPTreeModel* model = dialog.KRPFrame()->Model();
+  QStringList expanded;
+  for (QModelIndex i = model->index(0, 0); i.isValid(); i = model->NextInTreeOrder(i))
+    if (model->hasChildren(i) && dialog.KRPFrame()->Tree()->isExpanded(i))
+      expanded << i.data(TKRPTreeModel::rlPath).toString();
+  EXPECT_EQ(expanded, QStringList({M, M + "Scripts/"}));
+}
+
 TEST_F(EmbFileChooseDialogTest, MaskMatchingNothingLeavesOnlyCancel)
 {
   TEmbFileChooseDialog dialog;

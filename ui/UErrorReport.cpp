@@ -1,6 +1,7 @@
 #include "ui/UErrorReport.h"
 
 #include "core/base/UErrors.h"
+#include "core/settings/UDKConsts.h"
 #include "ui/UMessages.h"
 
 #include <new>
@@ -13,11 +14,11 @@ void ReportError(QWidget* parent, std::exception_ptr error)
   } catch (const EKmseError& e) {
     text = e.Message();
   } catch (const std::bad_alloc&) {
-    text = QStringLiteral("Out of memory.");
+    text = DKConsts().SOUT_OF_MEMORY();
   } catch (const std::exception& e) {
     text = QString::fromUtf8(e.what());
   } catch (...) {
-    text = QStringLiteral("Unexpected error.");
+    text = DKConsts().SUNEXPECTED_ERROR();
   }
   ShowError(parent, text);
 }

@@ -2,6 +2,7 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/map/UMapManager_TextCodec.h"
+#include "core/settings/UDKConsts.h"
 #include <QStringEncoder>
 
 TLuaScriptText::TEncoding TLuaScriptText::DetectEncoding(const QByteArray& content)
@@ -39,8 +40,7 @@ static QByteArray EncodeUnicode(const QString& text, QStringConverter::Encoding 
       continue;
     }
     if (c.isSurrogate())
-      throw EKmseError(QStringLiteral("The character U+%1 cannot be written.")
-                           .arg(QString::number(c.unicode(), 16).toUpper()));
+      throw EKmseError(DKConsts().SCHAR_NOT_WRITABLE_FMT(QString::number(c.unicode(), 16).toUpper()));
   }
   QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
   return encoder.encode(text);

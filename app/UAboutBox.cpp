@@ -1,4 +1,5 @@
 #include "app/UAboutBox.h"
+#include "app/UMainForm.h"
 
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
@@ -25,6 +26,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   for (QLabel* label : {name, version, credits})
     layout->addWidget(label);
+  const QString home = TMainForm::HomePage();
+  if (!home.isEmpty()) {
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(home.toHtmlEscaped()), this);
+    link->setObjectName(QStringLiteral("lblHomePage"));
+    link->setOpenExternalLinks(true);
+    layout->addWidget(link);
+  }
   layout->addWidget(buttons);
   LanguageManager().Register(this);
 }

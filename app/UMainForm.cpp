@@ -60,6 +60,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
   CreateWidgets();
   CreateMenus();
   resize(683, 613 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  CreateFeedback();
 
   BuildMRUMenu();
   KRPFrame1->SetOpenFolders(AppIniOptions().OpenFolders);

@@ -77,11 +77,17 @@ public:
   void ToggleBookmark(int number);
   void GotoBookmark(int number);
   void ShowSettings();
+  // The tree's own commands: open the selected file, rename it (one package file at a time).
+  void OpenSelected();
+  void RenameSelected();
+  QMenu* TreeMenu() const { return ppmnuTree; }
+  QString CaretStatusText() const;
 
   // Every action, by object name.
   QAction* Action(const QString& name) const;
 
-  // Home page asked of the system by acOpenHomePage.
+  // Home page asked of the system by acOpenHomePage; empty when none is configured (then the
+  // command is disabled and the about box shows no link).
   static QString HomePage();
 
 protected:
@@ -113,6 +119,13 @@ private:
   void IndentBlock(bool indent);
   void UserCommand(int command);
   RShellState CurrentState() const;
+  // What the window shows of itself beyond the designed parts (UMainForm_Feedback.cpp).
+  void CreateFeedback();
+  void UpdateFeedback();
+  void ShowTreeMenu(const QPoint& pos);
+  void RestoreGeometry();
+  void SaveGeometry() const;
+  void FitTreeToNames();
 
   QList<TEditorPage> FPages;
   int FFrameCounter = 0;
@@ -134,6 +147,10 @@ private:
   QMenu* ppmnuFilesFilter = nullptr;
   QAction* miOtherFiles = nullptr;
   QList<QAction*> FWindowItems;
+  QMenu* ppmnuTree = nullptr;
+  QLabel* lblCaret = nullptr;
+  bool FGeometryRestored = false;
+  QAction *acOpenEntry = nullptr, *acRenameEntry = nullptr;
 
   QAction *acOpenKRP, *acReOpenKRP, *acCloseKRP, *acOpenExtFile, *acOpenEmbFile;
   QAction *acCreateFolder, *acCreateTXTFile, *acCreateLUAFile, *acDeleteFolderOrFile, *acRefresh,

@@ -21,7 +21,7 @@
 bool TMainForm::OpenMap(const QString& fileName)
 {
   if (!QFileInfo(fileName).isFile()) {
-    ShowError(this, DKConsts().SFILE_NOT_FOUND());
+    ShowError(this, DKConsts().SFILE_NOT_FOUND_FMT(fileName));
     return false;
   }
   // One map at a time: its pages refer to its manager.
@@ -42,6 +42,7 @@ bool TMainForm::OpenMap(const QString& fileName)
   AppIniOptions().MRUFiles.AddFile(fileName);
   BuildMRUMenu();
   RunCommand(this, [&] { FillMapTree(); });
+  FitTreeToNames();
   OpenMapDocuments();
   UpdateActions();
   return true;
@@ -107,7 +108,7 @@ void TMainForm::OpenExternalFile(const QString& fileName)
   if (!FMapManager)
     return;
   if (!QFileInfo(fileName).isFile()) {
-    ShowError(this, DKConsts().SFILE_NOT_FOUND());
+    ShowError(this, DKConsts().SFILE_NOT_FOUND_FMT(fileName));
     return;
   }
   FMapManager->AddExternalFile(fileName);
@@ -254,8 +255,10 @@ void TMainForm::SetOpenActionsEnabled(bool enabled)
 void TMainForm::BuildMRUMenu()
 {
   QList<QAction*> items = miFiles->actions();
-  for (int i = int(items.indexOf(miMRUStart)) + 1; i < items.indexOf(miMRUEnd); ++i)
-    delete items[i];
+  for (int i = int(items.indexOf(miMRUStart)) + 1; i < items.indexOf(miMRUEnd); ++i) {
+    miFiles->removeAction(items[i]);
+    items[i]->deleteLater(); // the list may be rebuilt from one of its own items
+  }
   const TMRUOpenFiles& files = AppIniOptions().MRUFiles;
   for (int index = 0; index < files.Count(); ++index) {
     auto* item = new QAction(files.GetFile(index), miFiles);
@@ -263,8 +266,14 @@ void TMainForm::BuildMRUMenu()
     connect(item, &QAction::triggered, this, [this, index] {
       Command([&] {
         const QString file = AppIniOptions().MRUFiles.GetFile(index);
-        if (!FMapManager && !file.isEmpty())
+        if (FMapManager || file.isEmpty())
+          return;
+        if (QFileInfo(file).isFile()) {
           OpenMap(file);
+        } else if (AskYesNo(this, DKConsts().SMRU_FILE_GONE_FMT(file))) {
+          AppIniOptions().MRUFiles.RemoveFile(file);
+          BuildMRUMenu();
+        }
       });
     });
     miFiles->insertAction(miMRUEnd, item);
@@ -273,8 +282,7 @@ void TMainForm::BuildMRUMenu()
 
 QString TMainForm::HomePage()
 {
-  return AppIniOptions().IniFile.ReadString(QStringLiteral("COMMON"), QStringLiteral("HomePage"),
-                                            QStringLiteral("https://kmse.example.org/"));
+  return AppIniOptions().IniFile.ReadString(QStringLiteral("COMMON"), QStringLiteral("HomePage"), {}).trimmed();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -287,5 +295,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
       }
       break;
     }
+  SaveGeometry();
   event->accept();
 }

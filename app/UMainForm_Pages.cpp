@@ -2,6 +2,7 @@
 // commands that act on the current page's text editor.
 #include "app/UMainForm.h"
 
+#include "app/UGoToLine.h"
 #include "app/UInputQuery.h"
 #include "app/UPlainTextFrame.h"
 #include "core/map/UMapManager.h"
@@ -10,6 +11,8 @@
 #include "ui/UErrorReport.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UKRPFrame.h"
+#include "ui/editors/UEditorGutter.h"
+#include "ui/editors/UEditorKeys.h"
 #include "ui/editors/ULuaFrame.h"
 #include "ui/editors/UUnkFrame.h"
 #include "ui/editors/UXMLFrame.h"
@@ -22,10 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Bookmarks 0 to 9 use these markers, clear of the low ones the pages use for their own
-// gutter marks and of the folding markers (25 to 31).
-constexpr int BookmarkMarker = 10;
-
 QString PageCaption(ICommonTabbedEditor* editor)
 {
   return editor->IsModified() ? u'*' + editor->GetCaption() : editor->GetCaption();
@@ -141,7 +140,13 @@ void TMainForm::InstallEditorMenu(TCommonTabbedEditorFrame* frame)
 {
   if (qobject_cast<TUnkFrame*>(frame))
     return;
+  QList<QKeySequence> shortcuts;
+  for (const QAction* action : actions())
+    if (action->shortcutContext() == Qt::WindowShortcut) // not the tree's own keys
+      shortcuts += action->shortcuts();
   for (QsciScintilla* editor : frame->findChildren<QsciScintilla*>()) {
+    FreeEditorKeys(editor, shortcuts);
+    connect(editor, &QsciScintilla::cursorPositionChanged, this, &TMainForm::UpdateFeedback);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this] {
       UpdateActions();
@@ -276,16 +281,15 @@ void TMainForm::GoToLine()
   QsciScintilla* editor = AppController().GetCurrentEditor();
   if (!editor)
     return;
-  QString value;
-  if (!InputQuery(this, DKConsts().SGOTO_TITLE(), DKConsts().SGOTO_TEXT(), value))
+  int current, index;
+  editor->getCursorPosition(&current, &index);
+  QString value = QString::number(current + 1);
+  if (!InputQuery(this, DKConsts().SGOTO_TITLE(), DKConsts().SGOTO_TEXT_FMT(editor->lines()), value))
     return;
-  bool ok = false;
-  int line = value.trimmed().toInt(&ok);
-  if (!ok)
-    line = -1;
-  if (line <= 0)
+  const int line = GoToLineTarget(value, editor->lines());
+  if (line < 0)
     return;
-  editor->setCursorPosition(line - 1, 0);
+  editor->setCursorPosition(line, 0);
   editor->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
 }
 
@@ -294,8 +298,7 @@ void TMainForm::ToggleBookmark(int number)
   QsciScintilla* editor = AppController().GetCurrentEditor();
   if (!editor || number < 0 || number > 9)
     return;
-  const int marker = BookmarkMarker + number;
-  editor->markerDefine(QsciScintilla::Bookmark, marker);
+  const int marker = BookmarkMarkerBase + number;
   int line, index;
   editor->getCursorPosition(&line, &index);
   const bool here = editor->markersAtLine(line) & (1u << marker);
@@ -309,7 +312,7 @@ void TMainForm::GotoBookmark(int number)
   QsciScintilla* editor = AppController().GetCurrentEditor();
   if (!editor || number < 0 || number > 9)
     return;
-  const int line = editor->markerFindNext(0, 1u << (BookmarkMarker + number));
+  const int line = editor->markerFindNext(0, 1u << (BookmarkMarkerBase + number));
   if (line >= 0) {
     editor->setCursorPosition(line, 0);
     editor->ensureLineVisible(line);
@@ -361,4 +364,5 @@ void TMainForm::UpdateActions()
   acNextPage->setEnabled(e.SwitchPage);
   acPrevPage->setEnabled(e.SwitchPage);
   acFilterFiles->setEnabled(true);
+  UpdateFeedback();
 }

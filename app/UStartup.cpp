@@ -1,6 +1,7 @@
 #include "app/UStartup.h"
 
 #include "app/UMainForm.h"
+#include "app/UQtTranslations.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
@@ -108,6 +109,7 @@ int RunKmse(int argc, char** argv)
                       DetectSystemUILanguage(), &problems);
   for (const QString& problem : problems)
     qWarning("%s", qPrintable(problem));
+  FollowLanguageWithQtTranslations();
 
   int status = 0;
   {

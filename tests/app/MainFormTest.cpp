@@ -156,13 +156,14 @@ TEST_F(MainFormTest, UnreadablePackageLeavesNoMapOpen)
   EXPECT_FALSE(Form->OpenMap(missing));
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_EQ(Messages[0].Kind, TMessageKind::Error);
-  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_NOT_FOUND());
+  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_NOT_FOUND_FMT(missing));
 
   const QString garbage = Dir.filePath(QStringLiteral("garbage.krp"));
   WriteAll(garbage, QByteArray("this is not a zip file at all"));
   Messages.clear();
   EXPECT_FALSE(Form->OpenMap(garbage));
-  EXPECT_EQ(Messages.size(), 1);
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SPACKAGE_NOT_ZIP_FMT(garbage));
   EXPECT_EQ(Form->MapManager(), nullptr);
   EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL());
   Form->UpdateActions();
@@ -486,7 +487,7 @@ TEST_F(MainFormTest, ExternalFilesJoinTheTreeAndOpen)
 
   Form->OpenExternalFile(Dir.filePath(QStringLiteral("missing.txt")));
   ASSERT_EQ(Messages.size(), 1);
-  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_NOT_FOUND());
+  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_NOT_FOUND_FMT(Dir.filePath(QStringLiteral("missing.txt"))));
   EXPECT_EQ(Form->GetPageCount(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "app/UInputQuery.h"
 
 #include <QInputDialog>
+#include <QLineEdit>
 
 namespace {
 TInputQueryHandler& Handler()
@@ -21,9 +22,16 @@ bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, 
 {
   if (Handler())
     return Handler()(caption, prompt, value);
-  bool ok = false;
-  const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
-  if (ok)
-    value = answer;
-  return ok;
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(value);
+  // Wide enough for the caption: the window manager cuts a title that does not fit. The dialog
+  // sizes itself from its contents, so the edit box is what is widened.
+  if (auto* edit = dialog.findChild<QLineEdit*>())
+    edit->setMinimumWidth(qMax(280, dialog.fontMetrics().horizontalAdvance(caption) + 160));
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  value = dialog.textValue();
+  return true;
 }

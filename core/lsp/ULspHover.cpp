@@ -1,5 +1,8 @@
 #include "core/lsp/ULspHover.h"
+#include "core/base/UMarkupText.h"
 #include "core/libs/UExtLuaLibs.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -75,38 +78,15 @@ QString ItemHoverMarkdown(const TXLibRootTableItem& item)
 QString MarkupToMarkdown(const QString& markup)
 {
   QString out;
-  bool bold = false;
-  qsizetype plain = 0;
-  qsizetype at = 0;
-  while ((at = markup.indexOf(u'\\', at)) >= 0) {
-    const qsizetype open = markup.indexOf(u'{', at);
-    const qsizetype close = markup.indexOf(u'}', at);
-    if (open < 0 || close < open) {
-      ++at;
-      continue;
-    }
-    const QStringView command = QStringView(markup).mid(at + 1, open - at - 1);
-    const QStringView argument = QStringView(markup).mid(open + 1, close - open - 1);
-    QString replacement;
-    if (command == u"style") {
-      if (argument == u"+B" || argument == u"-B" || argument == u"~B") {
-        const bool on = argument == u"+B" || (argument == u"~B" && !bold);
-        if (on != bold)
-          replacement = QStringLiteral("**");
-        bold = on;
-      } else if (argument == u"+I" || argument == u"-I")
-        replacement = QStringLiteral("*");
-    } else if (command == u"column")
-      replacement = QStringLiteral(" ");
-    else if (command != u"color") {
-      ++at;
-      continue;
-    }
-    out += EscapeMarkdown(QStringView(markup).mid(plain, at - plain)) + replacement;
-    at = plain = close + 1;
+  int column = 0;
+  for (const RMarkupRun& run : ParseMarkup(markup)) {
+    if (run.Column != column)
+      out += u' ';
+    column = run.Column;
+    const QString mark = QString(run.Bold ? QStringLiteral("**") : QString()) + (run.Italic ? QStringLiteral("*") : QString());
+    QString closing = mark;
+    std::reverse(closing.begin(), closing.end());
+    out += mark + EscapeMarkdown(run.Text) + closing;
   }
-  out += EscapeMarkdown(QStringView(markup).mid(plain));
-  if (bold)
-    out += QStringLiteral("**");
   return out;
 }

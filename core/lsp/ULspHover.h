@@ -15,6 +15,6 @@ const TXLibRootTableItem* FindLibraryItem(const TLuaLibs& libs, const QString& f
 // one line per parameter, written in the editor's markup and turned into Markdown.
 QString ItemHoverMarkdown(const TXLibRootTableItem& item);
 
-// The editor's formatted-text markup (\style{+B}, \style{~B}, \style{+I}, \color{..},
-// \column{}) as Markdown; the plain text is escaped.
+// The editor's display-text markup as Markdown: bold and italic kept, colours dropped, a blank
+// between columns; the plain text is escaped.
 QString MarkupToMarkdown(const QString& markup);

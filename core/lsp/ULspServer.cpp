@@ -2,6 +2,7 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/libs/UExtLuaLibs.h"
+#include "core/lsp/ULspCompletion.h"
 #include "core/lsp/ULspDiagnostics.h"
 #include "core/lsp/ULspHover.h"
 #include "core/lsp/ULspSymbols.h"
@@ -38,6 +39,8 @@ TLspServer::TLspServer(TSend send, ROptions options) : FSend(std::move(send)), F
     {QStringLiteral("shutdown"), &TLspServer::Shutdown},
     {QStringLiteral("textDocument/documentSymbol"), &TLspServer::DocumentSymbol},
     {QStringLiteral("textDocument/hover"), &TLspServer::Hover},
+    {QStringLiteral("textDocument/completion"), &TLspServer::Completion},
+    {QStringLiteral("textDocument/signatureHelp"), &TLspServer::SignatureHelp},
   };
   FNotifications = {
     {QStringLiteral("initialized"), &TLspServer::Initialized},
@@ -138,6 +141,8 @@ QJsonValue TLspServer::Initialize(const QJsonObject& params)
   if (FInitialized)
     throw ERpcError{rcInvalidRequest, QStringLiteral("initialize was already called")};
   FInitialized = true;
+  FSnippets = params.value("capabilities").toObject().value("textDocument").toObject().value("completion").toObject()
+                .value("completionItem").toObject().value("snippetSupport").toBool();
   ApplySettings(params.value("initializationOptions").toObject());
   if (!FLibs)
     LoadLibraries();
@@ -147,6 +152,8 @@ QJsonValue TLspServer::Initialize(const QJsonObject& params)
     {"textDocumentSync", sync},
     {"documentSymbolProvider", true},
     {"hoverProvider", true},
+    {"completionProvider", QJsonObject{{"triggerCharacters", QJsonArray{"."}}}},
+    {"signatureHelpProvider", QJsonObject{{"triggerCharacters", QJsonArray{"(", ","}}}},
   };
   return QJsonObject{{"capabilities", capabilities},
                      {"serverInfo", QJsonObject{{"name", "kmse-tool"}, {"version", KMSE_VERSION}}}};
@@ -275,6 +282,16 @@ QJsonValue TLspServer::Hover(const QJsonObject& params)
   if (!item)
     return QJsonValue::Null;
   return QJsonObject{{"contents", QJsonObject{{"kind", "markdown"}, {"value", ItemHoverMarkdown(*item)}}}};
+}
+
+QJsonValue TLspServer::Completion(const QJsonObject& params)
+{
+  return LspCompletion(Document(params), ReadPosition(params.value("position")), Libraries(), FSnippets);
+}
+
+QJsonValue TLspServer::SignatureHelp(const QJsonObject& params)
+{
+  return LspSignatureHelp(Document(params), ReadPosition(params.value("position")), Libraries());
 }
 
 void TLspServer::Schedule(const QString& uri) { FPending[uri] = FNow + FOptions.DiagnosticsDelayMs; }

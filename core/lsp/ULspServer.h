@@ -59,6 +59,8 @@ private:
   QJsonValue Shutdown(const QJsonObject& params);
   QJsonValue DocumentSymbol(const QJsonObject& params);
   QJsonValue Hover(const QJsonObject& params);
+  QJsonValue Completion(const QJsonObject& params);
+  QJsonValue SignatureHelp(const QJsonObject& params);
   void Initialized(const QJsonObject&) {}
   void Exit(const QJsonObject& params);
   void DidOpen(const QJsonObject& params);
@@ -83,6 +85,7 @@ private:
   std::map<QString, qint64> FPending; // uri -> when it is due
   qint64 FNow = 0;
   bool FInitialized = false;
+  bool FSnippets = false; // the client takes snippet edits
   bool FShutDown = false;
   bool FExited = false;
 };

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString Uri = QStringLiteral("file:///maps/Sample/script.lua");
@@ -32,7 +34,7 @@ int EndCharacter(const QJsonObject& d) { return Range(d).value("end").toObject()
 
 } // namespace
 
-TEST(CmdLsp, SessionChecksOutlinesHoversAndShutsDown)
+TEST(CmdLsp, SessionChecksOutlinesHoversCompletesAndShutsDown)
 {
   QTemporaryDir libs;
   WriteFile(libs.filePath("strings.xlib"), StringLib);
@@ -67,6 +69,28 @@ TEST(CmdLsp, SessionChecksOutlinesHoversAndShutsDown)
                           .toObject().value("contents").toObject().value("value").toString();
   EXPECT_TRUE(hover.startsWith("**string.sub**(s, i, j)")) << hover.toStdString();
   EXPECT_TRUE(hover.contains("*i*: first index")) << hover.toStdString();
+
+  const auto at = [&](int line, int character) {
+    return QJsonObject{{"textDocument", QJsonObject{{"uri", Uri}}}, {"position", QJsonObject{{"line", line}, {"character", character}}}};
+  };
+  // after "string." and after "string.su": the table's function, replacing what follows the dot
+  for (int character : {19, 21}) {
+    const QJsonArray items = client.Call("textDocument/completion", at(1, character)).toObject().value("items").toArray();
+    const auto sub = std::find_if(items.begin(), items.end(), [](const QJsonValue& v) { return v.toObject().value("label") == "sub"; });
+    ASSERT_NE(sub, items.end()) << character;
+    const QJsonObject edit = sub->toObject().value("textEdit").toObject();
+    EXPECT_EQ(edit.value("newText").toString(), "sub()");
+    EXPECT_EQ(edit.value("range").toObject().value("start").toObject().value("character").toInt(), 19);
+    EXPECT_EQ(edit.value("range").toObject().value("end").toObject().value("character").toInt(), character);
+  }
+
+  const QJsonObject help = client.Call("textDocument/signatureHelp", at(1, 29)).toObject(); // before "1"
+  ASSERT_EQ(help.value("signatures").toArray().size(), 1);
+  const QJsonObject signature = help.value("signatures").toArray()[0].toObject();
+  EXPECT_EQ(signature.value("label").toString(), "string.sub(s, i, j)");
+  EXPECT_EQ(help.value("activeParameter").toInt(), 1);
+  EXPECT_EQ(signature.value("parameters").toArray()[1].toObject().value("label").toArray(), (QJsonArray{14, 15}));
+  EXPECT_TRUE(client.Call("textDocument/signatureHelp", at(2, 4)).isNull()); // in no call
 
   EXPECT_TRUE(client.Response(client.Request("shutdown")).value("result").isNull());
   client.Notify("exit");

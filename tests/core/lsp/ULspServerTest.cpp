@@ -1,4 +1,7 @@
 #include "core/base/ULegacyCodec.h"
+#include "core/libs/UExtLuaLibs.h"
+#include "core/libs/UXLibFileParser.h"
+#include "core/lsp/ULspCompletion.h"
 #include "core/lsp/ULspDiagnostics.h"
 #include "core/lsp/ULspHover.h"
 #include "core/lsp/ULspServer.h"
@@ -6,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,4 +150,35 @@ TEST(LspServer, NameAtTakesTheSegmentsUpToTheCaretsOne)
   EXPECT_EQ(NameAt(text, 6), "string");
   EXPECT_EQ(NameAt(text, 17), "");
   EXPECT_EQ(NameAt(text, 26), "мир.ж");
+}
+
+TEST(LspServer, CompletionEditsSuitTheClient)
+{
+  TXLibFileParser parser;
+  parser.Load("<xlib name=\"t\"><function name=\"Move\"><param name=\"x\"/></function>"
+              "<function name=\"Stop\"/></xlib>", QStringLiteral("t"));
+  TLuaLibs libs;
+  libs.Add(&parser);
+  struct RCase {
+    QString Text;
+    RLspPosition Caret;
+    bool Snippets;
+    QString Label, NewText;
+    int From; // start column of the edit
+  };
+  const RCase cases[] = {
+    {QStringLiteral("Mo"), {0, 2}, true, QStringLiteral("Move"), QStringLiteral("Move($0)"), 0}, // caret between the brackets
+    {QStringLiteral("Mo"), {0, 2}, false, QStringLiteral("Move"), QStringLiteral("Move()"), 0},
+    {QStringLiteral("x = 1\r\nSt"), {1, 2}, true, QStringLiteral("Stop"), QStringLiteral("Stop()"), 0}, // no parameters
+    {QStringLiteral("Stop()"), {0, 0}, false, QStringLiteral("Move"), QStringLiteral("Move()"), 0},       // caret at the start
+  };
+  for (const RCase& c : cases) {
+    const QJsonArray items = LspCompletion(TLspDocument(c.Text, 1), c.Caret, libs, c.Snippets).toObject()["items"].toArray();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const QJsonValue& v) { return v.toObject()["label"] == c.Label; });
+    ASSERT_NE(found, items.end()) << c.Text.toStdString();
+    const QJsonObject edit = found->toObject()["textEdit"].toObject();
+    EXPECT_EQ(edit["newText"].toString(), c.NewText) << c.Text.toStdString();
+    EXPECT_EQ(edit["range"].toObject()["start"].toObject()["character"].toInt(), c.From) << c.Text.toStdString();
+    EXPECT_EQ(edit["range"].toObject()["start"].toObject()["line"].toInt(), c.Caret.Line) << c.Text.toStdString();
+  }
 }

@@ -10,7 +10,10 @@
 namespace {
 
 enum TItemKind { ikText = 1, ikFunction = 3, ikVariable = 6, ikModule = 9 };
-enum TInsertFormat { ifPlainText = 1, ifSnippet = 2 };
+enum TInsertFormat { ifSnippet = 2 };
+// A longer list is cut and marked incomplete: the client asks again as the word grows, and a
+// whole script's words never travel on every keystroke.
+constexpr int MaxItems = 200;
 
 // The document with its caret as the builders read it: lines counted at LF.
 struct RScriptSnapshot {
@@ -55,7 +58,8 @@ QJsonValue LspCompletion(const TLspDocument& document, RLspPosition caret, const
   const RCompletionList list = TLuaFrameEditorCompletion(script.Snapshot).BuildList();
   const QJsonObject range = LspRange(document, script.Caret - list.ReplaceLength, script.Caret);
   QJsonArray items;
-  for (int i = 0; i < list.Items.size(); ++i) {
+  const int count = qMin(int(list.Items.size()), MaxItems);
+  for (int i = 0; i < count; ++i) {
     const RCompletionItem& item = list.Items[i];
     QString label = item.InsertText;
     if (label.endsWith(QLatin1String("()")))
@@ -65,16 +69,16 @@ QJsonValue LspCompletion(const TLspDocument& document, RLspPosition caret, const
       {"label", label},
       {"kind", ItemKind(item.Kind)},
       {"detail", MarkupPlainText(ParseMarkup(item.DisplayText)).simplified()},
-      {"sortText", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))}, // the editor's order
-      {"filterText", label},
-      {"insertTextFormat", caretInside ? ifSnippet : ifPlainText},
+      {"sortText", QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))}, // the editor's order
       {"textEdit", QJsonObject{{"range", range}, {"newText", caretInside ? EscapeSnippet(label) + QStringLiteral("($0)") : item.InsertText}}},
     };
+    if (caretInside)
+      entry.insert("insertTextFormat", ifSnippet);
     if (!item.ShortDescription.isEmpty())
       entry.insert("documentation", item.ShortDescription);
     items.append(entry);
   }
-  return QJsonObject{{"isIncomplete", false}, {"items", items}};
+  return QJsonObject{{"isIncomplete", list.Items.size() > MaxItems}, {"items", items}};
 }
 
 QJsonValue LspSignatureHelp(const TLspDocument& document, RLspPosition caret, const TLuaLibs& libs)

@@ -11,7 +11,8 @@ class TLuaLibs;
 
 // A CompletionList in the editor's order: plain labels, the editor's display text (without
 // markup) as detail, an edit replacing the part of the word after its last ".". With snippets
-// a function that takes parameters puts the caret between its brackets.
+// a function that takes parameters puts the caret between its brackets. Past 200 items the
+// list is cut and marked incomplete, so the client asks again as the word grows.
 QJsonValue LspCompletion(const TLspDocument& document, RLspPosition caret, const TLuaLibs& libs,
                          bool snippets);
 

@@ -182,3 +182,19 @@ TEST(LspServer, CompletionEditsSuitTheClient)
     EXPECT_EQ(edit["range"].toObject()["start"].toObject()["line"].toInt(), c.Caret.Line) << c.Text.toStdString();
   }
 }
+
+TEST(LspServer, LongCompletionListsAreCutUntilTheWordNarrowsThem)
+{
+  QString text;
+  for (int i = 0; i < 300; ++i)
+    text += QStringLiteral("function F%1() end\n").arg(i);
+  const TLuaLibs libs;
+  TLspDocument document(text + QStringLiteral("F"), 1);
+  QJsonObject list = LspCompletion(document, {300, 1}, libs, false).toObject();
+  EXPECT_EQ(list["items"].toArray().size(), 200);
+  EXPECT_TRUE(list["isIncomplete"].toBool());
+  document.SetText(text + QStringLiteral("F29"), 2);
+  list = LspCompletion(document, {300, 3}, libs, false).toObject();
+  EXPECT_EQ(list["items"].toArray().size(), 11); // F29, F290 to F299
+  EXPECT_FALSE(list["isIncomplete"].toBool());
+}

@@ -3,7 +3,8 @@
 // 200 edits that break and mend one line by turns); BM_CompletionAndSignatureHelp times both
 // requests inside a library call in the middle of the script (the whole list: libraries and
 // the script's words); BM_MemoryOverChanges sends 10,000 edits and reports the server's
-// resident memory after the first 1,000 and after all of them.
+// resident memory after the first 1,000 and after all of them. server_cpu_ms* is the server's own
+// CPU time per request, which load from other processes does not inflate.
 #include "tests/tools/ULspClient.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +48,16 @@ qint64 ResidentKb(qint64 pid)
   return -1;
 }
 
+// The process's user and system CPU time in milliseconds: what a request costs the server
+// whatever else loads the machine.
+double CpuMs(qint64 pid)
+{
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  stat.open(QIODevice::ReadOnly);
+  const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+  return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 // Line of the middle block's "local n = 0", broken into "local n = = 0" and back by turns.
 void Toggle(TLspClient& client, int version, bool breakIt)
 {
@@ -64,6 +76,8 @@ void BM_DiagnosticsAfterChange(benchmark::State& state)
   client.Diagnostics(Uri);
   std::vector<double> ms;
   int version = 1;
+  const qint64 pid = client.Process().processId();
+  const double cpuBefore = CpuMs(pid);
   for (auto _ : state) {
     ms.clear();
     for (int i = 0; i < 200; ++i) {
@@ -78,6 +92,7 @@ void BM_DiagnosticsAfterChange(benchmark::State& state)
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+  state.counters["server_cpu_ms"] = (CpuMs(pid) - cpuBefore) / double(ms.size());
 }
 BENCHMARK(BM_DiagnosticsAfterChange)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -93,6 +108,8 @@ void BM_CompletionAndSignatureHelp(benchmark::State& state)
   const QJsonObject params{{"textDocument", QJsonObject{{"uri", Uri}}},
                            {"position", QJsonObject{{"line", line}, {"character", 26}}}}; // after "strsub(names[1], "
   std::vector<double> completion, signature;
+  const qint64 pid = client.Process().processId();
+  const double cpuBefore = CpuMs(pid);
   const auto timed = [&](const QString& method, std::vector<double>& into) {
     const auto start = std::chrono::steady_clock::now();
     const QJsonValue result = client.Call(method, params);
@@ -109,6 +126,7 @@ void BM_CompletionAndSignatureHelp(benchmark::State& state)
   std::sort(signature.begin(), signature.end());
   state.counters["completion_median_ms"] = completion[completion.size() / 2];
   state.counters["signature_median_ms"] = signature[signature.size() / 2];
+  state.counters["server_cpu_ms_per_pair"] = (CpuMs(pid) - cpuBefore) / double(completion.size());
 }
 BENCHMARK(BM_CompletionAndSignatureHelp)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,5 @@
 #include "core/lsp/ULspDiagnostics.h"
+#include "core/lua/ULua4SyntaxChecker.h"
 #include "core/lua/ULuaScriptCheck.h"
 #include "core/lua/USyntaxCheckerText.h"
 
@@ -44,14 +45,19 @@ std::pair<qsizetype, qsizetype> EngineLine(const TLspDocument& document, int lin
   return {start, end};
 }
 
-QJsonObject Diagnostic(const TLspDocument& document, const RLuaCheckFinding& finding)
+QJsonObject Diagnostic(const TLspDocument& document, const QByteArray& engineText, const RLuaCheckFinding& finding)
 {
   auto [from, to] = EngineLine(document, finding.Line, finding.Lua4);
   const QString token = NamedToken(finding.Message, finding.Lua4);
+  // the engine text has one byte per character of the document, so its offsets are ours
+  const qsizetype end = finding.Lua4 && !token.isEmpty() ? TLua4SyntaxChecker::ErrorEnd(engineText) : -1;
   if (token == QLatin1String("<eof>"))
     from = to = document.Text().size();
-  else if (!token.isEmpty()) {
-    // the token where the engine stopped; tokens after it on the line were not read
+  else if (end >= token.size() && QStringView(document.Text()).mid(end - token.size(), token.size()) == token) {
+    from = end - token.size();
+    to = end;
+  } else if (!token.isEmpty()) {
+    // the engine read ahead: the last such token on the line, as tokens after it were not read
     const qsizetype at = QStringView(document.Text()).mid(from, to - from).lastIndexOf(token);
     if (at >= 0) {
       from += at;
@@ -74,7 +80,8 @@ QJsonObject LspRange(const TLspDocument& document, qsizetype from, qsizetype to)
 QJsonArray ScriptDiagnostics(const TLspDocument& document)
 {
   QJsonArray diagnostics;
-  for (const RLuaCheckFinding& finding : CheckLuaScript(ScriptToEngineText(document.Text())))
-    diagnostics.append(Diagnostic(document, finding));
+  const QByteArray engineText = ScriptToEngineText(document.Text());
+  for (const RLuaCheckFinding& finding : CheckLuaScript(engineText))
+    diagnostics.append(Diagnostic(document, engineText, finding));
   return diagnostics;
 }

@@ -69,7 +69,7 @@ TEST(LspServer, DiagnosticRangesCoverTheNamedTokenOnTheCheckersLine)
   };
   const RCase cases[] = {
     {QStringLiteral("x = 'привет'\r\ny = = 2\r\n"), QStringLiteral("1:4-1:5 lua4")},
-    {QStringLiteral("x = 'ж' y = = 2"), QStringLiteral("0:12-0:13 lua4")},         // the last '=' on the line
+    {QStringLiteral("x = 'ж' y = = 2 z = 3"), QStringLiteral("0:12-0:13 lua4")},   // where the compile stopped
     {QStringLiteral("a = 1\rb = = 2\nc = = 3"), QStringLiteral("1:4-1:5 lua4")},   // CR alone is no line for Lua 4.0
     {QStringLiteral("function f()\r\n  x = 1\r\n"), QStringLiteral("2:0-2:0 lua4")}, // `end' expected at <eof>
     {QStringLiteral("function f()\n  local a = 1\n  return function() return %a end\nend\n"),

@@ -1,7 +1,6 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
-#include "core/lua/ULua4SyntaxChecker.h"
-#include "core/lua/ULua5SyntaxChecker.h"
+#include "core/lua/ULuaScriptCheck.h"
 #include "core/lua/USyntaxCheckerText.h"
 #include "core/map/UKRPManager.h"
 #include "tools/UToolCommand.h"
@@ -13,8 +12,7 @@ namespace {
 
 struct REngines {
   bool Lua4;
-  bool Lua5;
-  bool Lua5OnlyAfterLua4; // as the editor does
+  bool Lua5; // with both, only on what Lua 4.0 accepts, as the editor does
 };
 
 // The bytes the game's engine reads: a file without a byte-order mark goes as it is; a text
@@ -31,21 +29,10 @@ QByteArray EngineBytes(const QByteArray& content)
 // Prints the failures of one script; true when every check it ran passed.
 bool CheckScript(const QString& name, const QByteArray& content, const REngines& engines)
 {
-  const QByteArray bytes = EngineBytes(content);
-  QByteArray message;
-  int line = 0;
-  bool lua4Passed = true;
-  if (engines.Lua4) {
-    lua4Passed = TLua4SyntaxChecker().CheckBytes(bytes, message, line);
-    if (!lua4Passed)
-      ToolDiagnostic(name, line, true, DecodeLegacy(message));
-  }
-  if (!engines.Lua5 || (engines.Lua5OnlyAfterLua4 && !lua4Passed))
-    return lua4Passed;
-  if (TLua5SyntaxChecker().CheckBytes(bytes, message, line))
-    return lua4Passed;
-  ToolDiagnostic(name, line, false, DecodeLegacy(message));
-  return false;
+  const std::vector<RLuaCheckFinding> findings = CheckLuaScript(EngineBytes(content), engines.Lua4, engines.Lua5);
+  for (const RLuaCheckFinding& f : findings)
+    ToolDiagnostic(name, f.Line, f.Lua4, f.Message);
+  return findings.empty();
 }
 
 // Checks every ".lua" entry; false when one failed or there is none. Raises when unreadable.
@@ -75,8 +62,7 @@ int RunCheck(const TToolArgs& args)
   const QString engine = args.Option(QStringLiteral("engine"), QStringLiteral("both"));
   if (engine != QLatin1String("lua4") && engine != QLatin1String("lua5") && engine != QLatin1String("both"))
     return ToolFail(QStringLiteral("--engine takes lua4, lua5 or both, not \"%1\"").arg(engine));
-  const REngines engines{engine != QLatin1String("lua5"), engine != QLatin1String("lua4"),
-                         engine == QLatin1String("both")};
+  const REngines engines{engine != QLatin1String("lua5"), engine != QLatin1String("lua4")};
   bool passed = true;
   bool unreadable = false;
   for (const QString& fileName : args.Positional) {

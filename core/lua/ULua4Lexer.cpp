@@ -77,7 +77,7 @@ void TLua4Lexer::ErrorAt(const QByteArray& what, std::string_view tokenText) con
 {
   QByteArray token = CString(QByteArray(tokenText.data(), qsizetype(tokenText.size())), 30);
   throw ELua4Error{CString(what, 99) + ";\n  last token read: `" + token + "' at line " +
-                   QByteArray::number(FLine) + " in " + FChunkId};
+                   QByteArray::number(FLine) + " in " + FChunkId, FPos};
 }
 
 void TLua4Lexer::Error(const QByteArray& what, int currentToken) const

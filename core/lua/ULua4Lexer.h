@@ -19,6 +19,7 @@ struct RLua4Token {
 // A lexical or syntax error, its text already in Lua 4.0's form.
 struct ELua4Error {
   QByteArray Message;
+  size_t End = 0; // where the lexer stood: just past the current token, unless one was read ahead
 };
 
 // Reads Lua 4.0 tokens from a buffer. Whitespace is skipped lazily before each token, so the

@@ -1,6 +1,7 @@
 #include "core/lua/ULua4SyntaxChecker.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/lua/ULua4Engine.h"
+#include "core/lua/ULua4Parser.h"
 #include "core/lua/USyntaxCheckerText.h"
 
 #include <optional>
@@ -86,6 +87,18 @@ bool TLua4SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& messag
     }
   }
   return false;
+}
+
+qsizetype TLua4SyntaxChecker::ErrorEnd(const QByteArray& script)
+{
+  const QByteArray code = StopLine + script;
+  try {
+    TLua4Parser(code.constData(), size_t(code.size()), ChunkName).Parse();
+  } catch (const ELua4Error& e) {
+    return qMax<qsizetype>(0, qsizetype(e.End) - StopLine.size());
+  } catch (const std::exception&) {
+  }
+  return -1;
 }
 
 bool TLua4SyntaxChecker::Check(const QString& script, QString& message, int& line)

@@ -40,6 +40,8 @@ public:
   bool Check(const QString& script, QString& message, int& line);
   // The same on the engine's 8-bit text (the script already in the legacy code page).
   bool CheckBytes(const QByteArray& script, QByteArray& message, int& line);
+  // Offset into the script just past where its compile stopped; -1 when it compiles.
+  static qsizetype ErrorEnd(const QByteArray& script);
 
 private:
   QRegularExpression FLineExpr;

@@ -1,8 +1,6 @@
 #include "ui/editors/ULuaFrame_Messages.h"
-#include "core/lua/ULua4SyntaxChecker.h"
-#include "core/lua/ULua5SyntaxChecker.h"
+#include "core/lua/ULuaScriptCheck.h"
 #include "core/lua/USyntaxCheckerText.h"
-#include "core/base/ULegacyCodec.h"
 #include "core/settings/UDKConsts.h"
 #include <QLocale>
 #include <QPainter>
@@ -27,14 +25,10 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
     return false;
   QVector<RMessageItem> items;
   const QString time = FormatTime(now);
-  const QByteArray engineText = ScriptToEngineText(text); // once for both engines
-  QByteArray message;
-  int line = -1;
-  if (!TLua4SyntaxChecker().CheckBytes(engineText, message, line))
-    items.append({mkLua4Error, line, FormatCheckMessage("SLUA_ERROR_FMT", DecodeLegacy(message), line, time)});
-  else if (!TLua5SyntaxChecker().CheckBytes(engineText, message, line))
-    items.append({mkLua5Warning, line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", DecodeLegacy(message), line, time)});
-  else
+  for (const RLuaCheckFinding& f : CheckLuaScript(ScriptToEngineText(text)))
+    items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage("SLUA_ERROR_FMT", f.Message, f.Line, time)}
+                        : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", f.Message, f.Line, time)});
+  if (items.isEmpty())
     items.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
   if (items.size() == FItems.size()) { // one message replaces one: no relayout of the list
     FItems = std::move(items);

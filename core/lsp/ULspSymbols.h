@@ -1,0 +1,9 @@
+#pragma once
+#include "core/lsp/ULspDocument.h"
+
+#include <QJsonArray>
+
+// The script's function definitions as a flat list of DocumentSymbol: the name, the parameters
+// as detail, the range from the `function` keyword to the end of its line. A definition whose
+// name or parameter list could not be read says "incomplete" in its detail.
+QJsonArray DocumentSymbols(const TLspDocument& document);

@@ -1,0 +1,234 @@
+#include "core/lua/ULuaFrameEditorCompletion.h"
+#include "core/libs/UExtLuaLibs.h"
+#include "core/lua/ULuaScriptTokensScaner.h"
+
+#include <QMap>
+
+namespace {
+
+bool IsWordStop(QChar c)
+{
+  return c == u'\t' || QStringView(u" (,[;+-/*={").contains(c);
+}
+
+// Index of the first of the parameter's categories that the item has; -1 when none.
+int FirstMatchingCategory(const TXLibRootItem& item, const QStringList& paramCategories)
+{
+  for (int i = 0; i < paramCategories.size(); ++i)
+    if (item.Categories.contains(paramCategories[i], Qt::CaseInsensitive))
+      return i;
+  return -1;
+}
+
+// Table names sorted and unique without regard to letter case; the first spelling stays.
+class TTableNames {
+public:
+  void Add(const QString& name)
+  {
+    if (!name.isEmpty())
+      FNames.insert(name.toCaseFolded(), name);
+  }
+  // `a.b` adds `a` and `a.b`.
+  void AddPath(const QString& path)
+  {
+    for (qsizetype dot = path.indexOf(u'.'); dot >= 0; dot = path.indexOf(u'.', dot + 1))
+      Add(path.left(dot));
+    Add(path);
+  }
+  QStringList Names() const { return FNames.values(); }
+
+private:
+  QMap<QString, QString> FNames;
+};
+
+const QString LibraryPrefix = QStringLiteral("\\color{clGreen}library\\color{clBlack}       \\column{}\\style{+B}");
+
+} // namespace
+
+qsizetype RLuaEditSnapshot::CaretOffset() const
+{
+  qsizetype start = 0;
+  for (int l = 0; l < Line; ++l) {
+    const qsizetype nl = Text.indexOf(u'\n', start);
+    if (nl < 0)
+      return Text.size();
+    start = nl + 1;
+  }
+  qsizetype end = Text.indexOf(u'\n', start);
+  if (end < 0)
+    end = Text.size();
+  if (end > start && Text[end - 1] == u'\r')
+    --end;
+  return start + qBound(0, Column, int(end - start));
+}
+
+QStringView RLuaEditSnapshot::CaretLine() const
+{
+  const qsizetype caret = CaretOffset();
+  qsizetype start = caret;
+  while (start > 0 && Text[start - 1] != u'\n')
+    --start;
+  qsizetype end = Text.indexOf(u'\n', caret);
+  if (end < 0)
+    end = Text.size();
+  if (end > start && Text[end - 1] == u'\r')
+    --end;
+  return QStringView(Text).mid(start, end - start);
+}
+
+TLuaFrameEditorCompletion::TLuaFrameEditorCompletion(const RLuaEditSnapshot& snapshot)
+    : FSnapshot(snapshot), FLookup(snapshot.Libs, snapshot.ScriptLib)
+{
+}
+
+void TLuaFrameEditorCompletion::ParseCurrentWord()
+{
+  FWord.clear();
+  FQualifier.clear();
+  const QStringView line = FSnapshot.CaretLine();
+  const int caret = FSnapshot.Column;
+  if (caret > line.size())
+    return; // the caret stands past the end of the line
+  int p = caret - 1; // 0-based index of the character left of the caret
+  if (p >= 1 && line[p - 1] == u'.' && line[p] == u'.')
+    return; // right after a concatenation: complete globals
+  bool passedDot = false;
+  for (; p >= 0 && !IsWordStop(line[p]); --p) {
+    const QChar c = line[p];
+    FWord.prepend(c);
+    if (passedDot)
+      FQualifier.prepend(c);
+    if (c == u'.')
+      passedDot = true;
+    if (p >= 2 && line[p - 1] == u'.' && line[p - 2] == u'.')
+      break;
+  }
+}
+
+RCompletionList TLuaFrameEditorCompletion::BuildList()
+{
+  ParseCurrentWord();
+  FList = {};
+  FOfferedLibraries.clear();
+  FList.Word = FWord;
+  FList.Qualifier = FQualifier;
+  FList.ReplaceLength = int(FWord.size() - (FWord.lastIndexOf(u'.') + 1));
+
+  const RLuaEnclosingCall call = FLookup.FindEnclosingCall(FSnapshot.Text, FSnapshot.CaretOffset());
+  const QStringList categories = call.Found ? FLookup.GetParamCategories(call.Name, call.ParamIndex) : QStringList();
+
+  // The candidates in their order: each library's items, then the script's functions.
+  QList<const TXLibRootTableItem*> candidates;
+  TTableNames tables;
+  const TLuaLibs* libs = FSnapshot.Libs;
+  for (int l = 0; libs && l < libs->Count(); ++l) {
+    const TAbstractLibParser* lib = libs->Items(l);
+    for (const QString& t : lib->GetTables())
+      tables.AddPath(t);
+    for (int i = 0; i < lib->Count(); ++i) {
+      candidates << lib->Items(i);
+      tables.AddPath(lib->Items(i)->TablePath);
+    }
+  }
+  if (const TAbstractLibParser* script = FSnapshot.ScriptLib) {
+    for (const QString& t : script->GetTables())
+      tables.AddPath(t);
+    for (int i = 0; i < script->Count(); ++i) {
+      const TXLibRootTableItem* item = script->Items(i);
+      if (dynamic_cast<const TXFuncItem*>(item))
+        candidates << item;
+      else if (dynamic_cast<const TXLibItem*>(item))
+        tables.AddPath(item->Name); // the tables of the script's dotted function names
+    }
+  }
+
+  // Items of the parameter's first category, then of its second..., then all others; each once.
+  QList<QList<const TXLibRootTableItem*>> byCategory(categories.size() + 1);
+  for (const TXLibRootTableItem* item : candidates) {
+    const int c = FirstMatchingCategory(*item, categories);
+    byCategory[c < 0 ? categories.size() : c] << item;
+  }
+  for (const auto& group : byCategory)
+    for (const TXLibRootTableItem* item : group)
+      AddItem(*item);
+
+  TLuaScriptTokensScaner tokens;
+  tokens.Scan(FSnapshot.Text);
+  for (int l = 0; libs && l < libs->Count(); ++l)
+    tokens.RemoveKnown(*libs->Items(l));
+  if (FSnapshot.ScriptLib)
+    tokens.RemoveKnown(*FSnapshot.ScriptLib);
+  for (int i = 0; i < tokens.Count(); ++i)
+    AddItem(*tokens.Items(i));
+
+  AddTableNames(tables.Names());
+  return std::move(FList);
+}
+
+void TLuaFrameEditorCompletion::AddItem(const TXLibRootTableItem& item)
+{
+  if (auto* own = dynamic_cast<const TXIntFuncItem*>(&item); own && !own->Complete)
+    return;
+  const bool inQualifiedTable = !FQualifier.isEmpty() && item.TablePath.left(FWord.size()) == FQualifier;
+  if (!inQualifiedTable && !(item.TablePath.isEmpty() && item.Name.startsWith(FWord)))
+    return;
+  const auto* function = dynamic_cast<const TXFuncItem*>(&item);
+  const TCompletionKind kind = function                              ? ckFunction
+                               : dynamic_cast<const TXVarItem*>(&item) ? ckVariable
+                               : dynamic_cast<const TXLibItem*>(&item) ? ckLibrary
+                                                                       : ckToken;
+  AddOffered(item.GetDisplayText(), function ? item.Name + QStringLiteral("()") : item.Name, kind, item.Name,
+             item.ShortDescription);
+  // A name that no function or several answer counts as having parameters.
+  if (function && FLookup.GetParamCount(item.GetFullName()) != 0) {
+    FList.Items.last().CaretOffset = -1;
+    FList.Items.last().OpensParamsHint = true;
+  }
+}
+
+void TLuaFrameEditorCompletion::AddTableNames(const QStringList& names)
+{
+  // Only names one level below what is typed: `a.` offers `b` of `a.b`, never `c` of `a.b.c`
+  // nor `x` of `ab.x`.
+  const QString prefix = FQualifier.isEmpty() ? FWord : FQualifier + u'.';
+  for (const QString& n : names) {
+    if (!n.startsWith(prefix) || n.mid(prefix.size()).contains(u'.'))
+      continue;
+    const QString insert = n.mid(n.lastIndexOf(u'.') + 1);
+    if (insert.isEmpty() || FOfferedLibraries.contains(insert))
+      continue; // a library item of that name is in the list already
+    AddOffered(LibraryPrefix + insert + QStringLiteral("\\style{-B}"), insert, ckLibrary, insert, {});
+  }
+}
+
+void TLuaFrameEditorCompletion::AddOffered(const QString& display, QString insert, TCompletionKind kind,
+                                           const QString& name, const QString& description)
+{
+  // A name that spells its table (a script's `a.b.c`) inserts only what follows the typed
+  // qualifier, since the qualifier is already in the text.
+  if (!FQualifier.isEmpty() && insert.startsWith(FQualifier + u'.'))
+    insert.remove(0, FQualifier.size() + 1);
+  RCompletionItem item;
+  item.DisplayText = display;
+  item.InsertText = insert;
+  item.Kind = kind;
+  item.Name = name;
+  item.ShortDescription = description;
+  if (kind == ckLibrary)
+    FOfferedLibraries.insert(insert);
+  FList.Items << item;
+}
+
+QList<int> FilterCompletionItems(const QList<RCompletionItem>& items, const QString& typed)
+{
+  QList<int> shown;
+  for (int i = 0; i < items.size(); ++i)
+    if (items[i].InsertText.startsWith(typed))
+      shown << i;
+  return shown;
+}
+
+bool IsCompletionEndOfToken(QChar c)
+{
+  return QStringView(u"{}()[],;+-/*<>=. ").contains(c);
+}

@@ -1,0 +1,16 @@
+#include "core/lua/ULuaScriptCheck.h"
+#include "core/base/ULegacyCodec.h"
+#include "core/lua/ULua4SyntaxChecker.h"
+#include "core/lua/ULua5SyntaxChecker.h"
+
+std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& engineText, bool lua4, bool lua5)
+{
+  std::vector<RLuaCheckFinding> findings;
+  QByteArray message;
+  int line = -1;
+  if (lua4 && !TLua4SyntaxChecker().CheckBytes(engineText, message, line))
+    return {RLuaCheckFinding{true, line, DecodeLegacy(message)}};
+  if (lua5 && !TLua5SyntaxChecker().CheckBytes(engineText, message, line))
+    findings.push_back(RLuaCheckFinding{false, line, DecodeLegacy(message)});
+  return findings;
+}

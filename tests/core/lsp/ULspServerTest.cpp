@@ -1,0 +1,200 @@
+#include "core/base/ULegacyCodec.h"
+#include "core/libs/UExtLuaLibs.h"
+#include "core/libs/UXLibFileParser.h"
+#include "core/lsp/ULspCompletion.h"
+#include "core/lsp/ULspDiagnostics.h"
+#include "core/lsp/ULspHover.h"
+#include "core/lsp/ULspServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+struct RServerRun {
+  std::vector<QJsonObject> Sent;
+  TLspServer Server;
+  explicit RServerRun(TLspServer::ROptions options = {})
+    : Server([this](const QByteArray& body) { Sent.push_back(QJsonDocument::fromJson(body).object()); }, options)
+  {
+  }
+  void Send(const QJsonObject& message, qint64 now = 0) { Server.Handle(QJsonDocument(message).toJson(), now); }
+  void Notify(const QString& method, const QJsonObject& params, qint64 now = 0)
+  {
+    Send({{"jsonrpc", "2.0"}, {"method", method}, {"params", params}}, now);
+  }
+  std::vector<QJsonObject> Take(const QString& method)
+  {
+    std::vector<QJsonObject> found;
+    for (const QJsonObject& m : Sent)
+      if (m.value("method").toString() == method)
+        found.push_back(m.value("params").toObject());
+    Sent.clear();
+    return found;
+  }
+};
+
+const QString Uri = QStringLiteral("file:///s.lua");
+
+QJsonObject FullChange(int version, const QString& text)
+{
+  return {{"textDocument", QJsonObject{{"uri", Uri}, {"version", version}}},
+          {"contentChanges", QJsonArray{QJsonObject{{"text", text}}}}};
+}
+
+// "line:start-end source" of each diagnostic
+QStringList Described(const QJsonArray& diagnostics)
+{
+  QStringList out;
+  for (const QJsonValue& v : diagnostics) {
+    const QJsonObject d = v.toObject();
+    const QJsonObject start = d["range"].toObject()["start"].toObject();
+    const QJsonObject end = d["range"].toObject()["end"].toObject();
+    out << QStringLiteral("%1:%2-%3:%4 %5").arg(start["line"].toInt()).arg(start["character"].toInt())
+             .arg(end["line"].toInt()).arg(end["character"].toInt()).arg(d["source"].toString());
+  }
+  return out;
+}
+
+} // namespace
+
+TEST(LspServer, DiagnosticRangesCoverTheNamedTokenOnTheCheckersLine)
+{
+  struct RCase {
+    QString Text;
+    QString Expected;
+  };
+  const RCase cases[] = {
+    {QStringLiteral("x = 'привет'\r\ny = = 2\r\n"), QStringLiteral("1:4-1:5 lua4")},
+    {QStringLiteral("x = 'ж' y = = 2 z = 3"), QStringLiteral("0:12-0:13 lua4")},   // where the compile stopped
+    {QStringLiteral("a = 1\rb = = 2\nc = = 3"), QStringLiteral("1:4-1:5 lua4")},   // CR alone is no line for Lua 4.0
+    {QStringLiteral("function f()\r\n  x = 1\r\n"), QStringLiteral("2:0-2:0 lua4")}, // `end' expected at <eof>
+    {QStringLiteral("function f()\n  local a = 1\n  return function() return %a end\nend\n"),
+     QStringLiteral("2:27-2:28 lua5")},                                                 // near '%'
+    {QStringLiteral("x = 1\n"), QString()},
+  };
+  for (const RCase& c : cases) {
+    const QStringList found = Described(ScriptDiagnostics(TLspDocument(c.Text, 1)));
+    EXPECT_EQ(found.join(u'|'), c.Expected) << c.Text.toStdString();
+  }
+}
+
+TEST(LspServer, BurstsOfChangesAreCheckedOnceAfterAQuietMoment)
+{
+  RServerRun run;
+  run.Send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject()}});
+  run.Notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", Uri}, {"version", 1}, {"text", "x = = 1"}}}}, 0);
+  run.Notify("textDocument/didChange", FullChange(2, "x = 1"), 5);
+  run.Notify("textDocument/didChange", FullChange(3, "x = = 3"), 8);
+  EXPECT_EQ(run.Server.NextDeadline(), 18);
+  run.Sent.clear();
+  run.Server.PublishDue(17);
+  EXPECT_TRUE(run.Take("textDocument/publishDiagnostics").empty());
+  run.Server.PublishDue(18);
+  const auto published = run.Take("textDocument/publishDiagnostics");
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0]["version"].toInt(), 3);
+  EXPECT_EQ(published[0]["diagnostics"].toArray().size(), 1);
+  EXPECT_EQ(run.Server.NextDeadline(), -1);
+
+  run.Notify("textDocument/didClose", {{"textDocument", QJsonObject{{"uri", Uri}}}}, 30);
+  const auto cleared = run.Take("textDocument/publishDiagnostics");
+  ASSERT_EQ(cleared.size(), 1u);
+  EXPECT_TRUE(cleared[0]["diagnostics"].toArray().isEmpty());
+}
+
+TEST(LspServer, ConfigurationSetsTheCodePageAndRechecks)
+{
+  const int saved = LegacyCodePage();
+  RServerRun run;
+  run.Send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
+            {"params", QJsonObject{{"initializationOptions", QJsonObject{{"codepage", 866}}}}}});
+  EXPECT_EQ(LegacyCodePage(), 866);
+  run.Notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", Uri}, {"version", 1}, {"text", "x = 1"}}}});
+  run.Server.PublishDue(100);
+  run.Sent.clear();
+  run.Notify("workspace/didChangeConfiguration", {{"settings", QJsonObject{{"kmse", QJsonObject{{"codepage", 12345}}}}}}, 200);
+  EXPECT_EQ(LegacyCodePage(), 866);
+  EXPECT_EQ(run.Take("window/logMessage").size(), 1u); // the refused code page
+  run.Notify("workspace/didChangeConfiguration", {{"settings", QJsonObject{{"kmse", QJsonObject{{"codepage", 1251}}}}}}, 300);
+  EXPECT_EQ(LegacyCodePage(), 1251);
+  EXPECT_EQ(run.Server.NextDeadline(), 310); // open documents are checked again
+  SetLegacyCodePage(saved);
+}
+
+TEST(LspServer, MarkupBecomesMarkdown)
+{
+  struct RCase {
+    QString Markup;
+    QString Markdown;
+  };
+  const RCase cases[] = {
+    {QStringLiteral("\\color{clBlue}function\\color{clBlack}   \\column{}\\style{+B}Foo\\style{-B}(a,b)"),
+     QStringLiteral("function    **Foo**(a,b)")},
+    {QStringLiteral("(a \\style{~B}, b\\style{~B} , c)"), QStringLiteral("(a **, b** , c)")},
+    {QStringLiteral("\\style{+I}my_name\\style{-I}   "), QStringLiteral("*my\\_name*   ")},
+    {QStringLiteral("\\style{+B}open"), QStringLiteral("**open**")}, // closed at the end
+    {QStringLiteral("a\\b{c}"), QStringLiteral("a\\\\b{c}")},         // not markup: kept, escaped
+  };
+  for (const RCase& c : cases)
+    EXPECT_EQ(MarkupToMarkdown(c.Markup), c.Markdown) << c.Markup.toStdString();
+}
+
+TEST(LspServer, NameAtTakesTheSegmentsUpToTheCaretsOne)
+{
+  const QString text = QStringLiteral("x = string.sub(a) .. мир.ж");
+  EXPECT_EQ(NameAt(text, 12), "string.sub");
+  EXPECT_EQ(NameAt(text, 6), "string");
+  EXPECT_EQ(NameAt(text, 17), "");
+  EXPECT_EQ(NameAt(text, 26), "мир.ж");
+}
+
+TEST(LspServer, CompletionEditsSuitTheClient)
+{
+  TXLibFileParser parser;
+  parser.Load("<xlib name=\"t\"><function name=\"Move\"><param name=\"x\"/></function>"
+              "<function name=\"Stop\"/></xlib>", QStringLiteral("t"));
+  TLuaLibs libs;
+  libs.Add(&parser);
+  struct RCase {
+    QString Text;
+    RLspPosition Caret;
+    bool Snippets;
+    QString Label, NewText;
+    int From; // start column of the edit
+  };
+  const RCase cases[] = {
+    {QStringLiteral("Mo"), {0, 2}, true, QStringLiteral("Move"), QStringLiteral("Move($0)"), 0}, // caret between the brackets
+    {QStringLiteral("Mo"), {0, 2}, false, QStringLiteral("Move"), QStringLiteral("Move()"), 0},
+    {QStringLiteral("x = 1\r\nSt"), {1, 2}, true, QStringLiteral("Stop"), QStringLiteral("Stop()"), 0}, // no parameters
+    {QStringLiteral("Stop()"), {0, 0}, false, QStringLiteral("Move"), QStringLiteral("Move()"), 0},       // caret at the start
+  };
+  for (const RCase& c : cases) {
+    const QJsonArray items = LspCompletion(TLspDocument(c.Text, 1), c.Caret, libs, c.Snippets).toObject()["items"].toArray();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const QJsonValue& v) { return v.toObject()["label"] == c.Label; });
+    ASSERT_NE(found, items.end()) << c.Text.toStdString();
+    const QJsonObject edit = found->toObject()["textEdit"].toObject();
+    EXPECT_EQ(edit["newText"].toString(), c.NewText) << c.Text.toStdString();
+    EXPECT_EQ(edit["range"].toObject()["start"].toObject()["character"].toInt(), c.From) << c.Text.toStdString();
+    EXPECT_EQ(edit["range"].toObject()["start"].toObject()["line"].toInt(), c.Caret.Line) << c.Text.toStdString();
+  }
+}
+
+TEST(LspServer, LongCompletionListsAreCutUntilTheWordNarrowsThem)
+{
+  QString text;
+  for (int i = 0; i < 300; ++i)
+    text += QStringLiteral("function F%1() end\n").arg(i);
+  const TLuaLibs libs;
+  TLspDocument document(text + QStringLiteral("F"), 1);
+  QJsonObject list = LspCompletion(document, {300, 1}, libs, false).toObject();
+  EXPECT_EQ(list["items"].toArray().size(), 200);
+  EXPECT_TRUE(list["isIncomplete"].toBool());
+  document.SetText(text + QStringLiteral("F29"), 2);
+  list = LspCompletion(document, {300, 3}, libs, false).toObject();
+  EXPECT_EQ(list["items"].toArray().size(), 11); // F29, F290 to F299
+  EXPECT_FALSE(list["isIncomplete"].toBool());
+}

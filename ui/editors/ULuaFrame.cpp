@@ -10,6 +10,7 @@
 #include "ui/browser/UEmbFileChooseDialog.h"
 #include "ui/editors/ULuaFrame_Balloon.h"
 #include "ui/editors/ULuaFrame_Comments.h"
+#include "ui/editors/ULuaFrame_CompletionControl.h"
 #include "ui/editors/ULuaFrame_FileNames.h"
 
 #include <Qsci/qscilexerlua.h>
@@ -181,6 +182,7 @@ void TLuaFrame::SetupEditor()
   ed->installEventFilter(this);
   ed->viewport()->installEventFilter(this);
   connect(ed, &QsciScintilla::textChanged, this, &TLuaFrame::ScriptTextChanged);
+  FCompletion = new TLuaCompletionControl(this, ed);
 }
 
 void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TExtLuaLibs* libs,

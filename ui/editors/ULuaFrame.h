@@ -16,6 +16,8 @@ class TMapManager;
 class TExtLuaLibs;
 class TLuaSrcLibFileParser;
 class TLuaHintBalloon;
+class TLuaLibs;
+class TLuaCompletionControl;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
 // and the list of function libraries that feed completion. The logic lives in the models and
@@ -63,6 +65,10 @@ public:
   // For completion and parameter hints.
   bool IsLibraryChecked(int index) const { return FLibsModel.IsLibraryChecked(index); }
   void ParseScriptFunctions();
+  // One activation of a pop-up: refreshes the library set, re-reads the script's functions and
+  // puts the ticked libraries into checked.
+  void PrepareCompletion(TLuaLibs& checked);
+  TLuaCompletionControl* Completion() const { return FCompletion; }
   TLuaSrcLibFileParser* ScriptLib() const { return FScriptLib.get(); }
 
   // The page's parts, for the shell and for tests.
@@ -101,6 +107,7 @@ private:
   QListView* vstLibs = nullptr;
   QListView* vstMessages = nullptr;
   TLuaHintBalloon* JvBalloonHint1 = nullptr;
+  TLuaCompletionControl* FCompletion = nullptr;
 
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;

@@ -12,6 +12,7 @@
 #include "ui/editors/ULuaFrame_Comments.h"
 #include "ui/editors/ULuaFrame_CompletionControl.h"
 #include "ui/editors/ULuaFrame_FileNames.h"
+#include "ui/editors/ULuaFrame_Highlights.h"
 
 #include <Qsci/qscilexerlua.h>
 #include <Qsci/qsciscintilla.h>
@@ -183,6 +184,7 @@ void TLuaFrame::SetupEditor()
   ed->viewport()->installEventFilter(this);
   connect(ed, &QsciScintilla::textChanged, this, &TLuaFrame::ScriptTextChanged);
   FCompletion = new TLuaCompletionControl(this, ed);
+  FHighlights = new TLuaHighlights(ed);
 }
 
 void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TExtLuaLibs* libs,

@@ -18,6 +18,7 @@ class TLuaSrcLibFileParser;
 class TLuaHintBalloon;
 class TLuaLibs;
 class TLuaCompletionControl;
+class TLuaHighlights;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
 // and the list of function libraries that feed completion. The logic lives in the models and
@@ -69,6 +70,7 @@ public:
   // puts the ticked libraries into checked.
   void PrepareCompletion(TLuaLibs& checked);
   TLuaCompletionControl* Completion() const { return FCompletion; }
+  TLuaHighlights* Highlights() const { return FHighlights; }
   TLuaSrcLibFileParser* ScriptLib() const { return FScriptLib.get(); }
 
   // The page's parts, for the shell and for tests.
@@ -108,6 +110,7 @@ private:
   QListView* vstMessages = nullptr;
   TLuaHintBalloon* JvBalloonHint1 = nullptr;
   TLuaCompletionControl* FCompletion = nullptr;
+  TLuaHighlights* FHighlights = nullptr;
 
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;

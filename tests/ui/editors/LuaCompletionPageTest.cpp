@@ -7,6 +7,7 @@
 #include "ui/editors/ULuaFrame.h"
 #include "ui/editors/ULuaFrame_Completion.h"
 #include "ui/editors/ULuaFrame_CompletionControl.h"
+#include "ui/editors/ULuaFrame_Highlights.h"
 #include "ui/editors/ULuaFrame_ParamsHint.h"
 #include "support/UZipFixture.h"
 
@@ -172,4 +173,54 @@ TEST_F(LuaCompletionPageTest, LongFormDescribesTheParameters)
                                           "    from   "}));
   EXPECT_EQ(Hint()->BoldParts()[0], ", i)");
   EXPECT_EQ(Hint()->BoldParts()[6], "  i   ");
+}
+
+namespace {
+// Indicator values over the document: position -> indicator for every marked character start.
+QMap<int, int> MarkedStarts(QsciScintilla* ed)
+{
+  QMap<int, int> starts;
+  const long length = ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  for (int ind : {TLuaHighlights::IndicatorCode, TLuaHighlights::IndicatorText})
+    for (long p = 0; p < length; ++p)
+      if (ed->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ind, p) &&
+          (p == 0 || !ed->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, ind, p - 1)))
+        starts[int(p)] = ind;
+  return starts;
+}
+} // namespace
+
+TEST_F(LuaCompletionPageTest, SelectedWordIsMarkedInCodeAndInText)
+{
+  Editor()->setText("hero = 1\r\nMove(hero) -- hero\r\nsuperhero = hero");
+  const int code = TLuaHighlights::IndicatorCode, text = TLuaHighlights::IndicatorText;
+  Editor()->setSelection(1, 5, 1, 9); // the "hero" in Move(hero)
+  QTest::qWait(10);
+  const int line1 = int(Editor()->positionFromLineIndex(1, 0)), line2 = int(Editor()->positionFromLineIndex(2, 0));
+  EXPECT_EQ(MarkedStarts(Editor()), (QMap<int, int>{{0, code}, {line1 + 14, text}, {line2 + 12, code}}));
+
+  Editor()->setSelection(2, 5, 2, 9); // part of "superhero": nothing
+  QTest::qWait(10);
+  EXPECT_TRUE(MarkedStarts(Editor()).isEmpty());
+}
+
+TEST_F(LuaCompletionPageTest, BracketsAtTheCaretInCodeOnly)
+{
+  Editor()->setText("f(a[1], \"(\")\r\nx = (");
+  struct Case {
+    int Line, Index;
+    QPair<long, long> Brackets;
+  } cases[] = {
+      {0, 1, {1, 11}},   // before "(": its partner at the end
+      {0, 12, {11, 1}},  // after ")"
+      {0, 3, {3, 5}},    // "[" preferred over "a" before it
+      {0, 9, {-1, -1}},  // the "(" inside the string
+      {1, 5, {18, -1}},   // unmatched: alone
+      {1, 1, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    Editor()->setCursorPosition(c.Line, c.Index);
+    QTest::qWait(5);
+    EXPECT_EQ(Frame.Highlights()->Brackets(), c.Brackets) << c.Line << ":" << c.Index;
+  }
 }

@@ -77,6 +77,10 @@ TLuaFunctionLookup::TLuaFunctionLookup(const TLuaLibs* libs, const TAbstractLibP
   for (int i = 0; libs && i < libs->Count(); ++i)
     AddFunctions(libs->Items(i));
   AddFunctions(scriptLib);
+  FParamCountOf.reserve(FByName.size());
+  for (const QList<const TXFuncItem*>& same : std::as_const(FByName))
+    for (const TXFuncItem* f : same)
+      FParamCountOf.insert(f, same.size() == 1 ? f->ParamCount() : -1);
 }
 
 void TLuaFunctionLookup::AddFunctions(const TAbstractLibParser* parser)

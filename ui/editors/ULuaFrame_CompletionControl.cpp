@@ -80,7 +80,7 @@ void TLuaCompletionControl::ShowCompletion()
 {
   FListTimer.stop();
   TakeSnapshot();
-  TLuaFrameEditorCompletion builder(FSnapshot);
+  TLuaFrameEditorCompletion builder(FSnapshot, FLookup.get());
   RCompletionList list = builder.BuildList();
   const long caret = FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
   FReplaceStart = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, caret, long(-list.ReplaceLength));
@@ -96,7 +96,7 @@ void TLuaCompletionControl::ShowParamsHint()
 {
   FHintTimer.stop();
   TakeSnapshot();
-  ShowHint(TLuaFrameEditorCompletionParams(FSnapshot, AppIniOptions().UseLongParamsDesc).Build());
+  ShowHint(TLuaFrameEditorCompletionParams(FSnapshot, AppIniOptions().UseLongParamsDesc, FLookup.get()).Build());
 }
 
 void TLuaCompletionControl::ShowHint(const RParamsHint& hint)
@@ -172,7 +172,7 @@ void TLuaCompletionControl::FollowCaret()
     hint.ParamIndex = call.ParamIndex;
     ShowHint(hint);
   } else
-    ShowHint(TLuaFrameEditorCompletionParams(now, AppIniOptions().UseLongParamsDesc).Build());
+    ShowHint(TLuaFrameEditorCompletionParams(now, AppIniOptions().UseLongParamsDesc, FLookup.get()).Build());
 }
 
 bool TLuaCompletionControl::eventFilter(QObject* watched, QEvent* event)

@@ -161,10 +161,16 @@ RCompletionList TLuaFrameEditorCompletion::BuildList()
 
   TLuaScriptTokensScaner tokens;
   tokens.Scan(FSnapshot.Text);
+  QSet<QString> known; // one pass over the words for all libraries
+  known.reserve(candidates.size());
+  auto addKnown = [&](const TAbstractLibParser* parser) {
+    for (int i = 0; parser && i < parser->Count(); ++i)
+      known.insert(parser->Items(i)->Name.toCaseFolded());
+  };
   for (int l = 0; libs && l < libs->Count(); ++l)
-    tokens.RemoveKnown(*libs->Items(l));
-  if (FSnapshot.ScriptLib)
-    tokens.RemoveKnown(*FSnapshot.ScriptLib);
+    addKnown(libs->Items(l));
+  addKnown(FSnapshot.ScriptLib);
+  tokens.RemoveKnown(known);
   for (int i = 0; i < tokens.Count(); ++i)
     AddItem(*tokens.Items(i));
 

@@ -101,10 +101,22 @@ void TLuaHighlights::RefreshBrackets()
     else if (caret > 0 && IsBracket(int(FEditor->SendScintilla(Sci::SCI_GETCHARAT, caret - 1))))
       pos = caret - 1;
     if (pos >= 0) {
-      FEditor->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L); // the partner's style is compared too
+      // The partner must be styled too (its style is compared). Styling the whole rest of a
+      // long script after every key would cost more than the key: style what is on screen,
+      // and further only when the partner is not found there.
+      const long lastLine = FEditor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE) +
+                            FEditor->SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
+      const long screenEnd = FEditor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, lastLine);
+      FEditor->SendScintilla(Sci::SCI_COLOURISE, 0L, qMax(pos + 1, screenEnd));
       // only brackets in code: strings and comments have styles of their own
-      if (FEditor->SendScintilla(Sci::SCI_GETSTYLEAT, pos) == QsciLexerLua::Operator)
-        found = {pos, FEditor->SendScintilla(Sci::SCI_BRACEMATCH, pos, 0L)};
+      if (FEditor->SendScintilla(Sci::SCI_GETSTYLEAT, pos) == QsciLexerLua::Operator) {
+        long match = FEditor->SendScintilla(Sci::SCI_BRACEMATCH, pos, 0L);
+        if (match < 0 && FEditor->SendScintilla(Sci::SCI_GETENDSTYLED) < length) {
+          FEditor->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+          match = FEditor->SendScintilla(Sci::SCI_BRACEMATCH, pos, 0L);
+        }
+        found = {pos, match};
+      }
     }
   }
   if (found == FBrackets)

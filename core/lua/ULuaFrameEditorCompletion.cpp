@@ -31,6 +31,9 @@ public:
   // `a.b` adds `a` and `a.b`.
   void AddPath(const QString& path)
   {
+    if (path.isEmpty() || path == FLastPath)
+      return; // items of one table mostly come together
+    FLastPath = path;
     for (qsizetype dot = path.indexOf(u'.'); dot >= 0; dot = path.indexOf(u'.', dot + 1))
       Add(path.left(dot));
     Add(path);
@@ -39,6 +42,7 @@ public:
 
 private:
   QMap<QString, QString> FNames;
+  QString FLastPath;
 };
 
 const QString LibraryPrefix = QStringLiteral("\\color{clGreen}library\\color{clBlack}       \\column{}\\style{+B}");
@@ -76,9 +80,12 @@ QStringView RLuaEditSnapshot::CaretLine() const
   return QStringView(Text).mid(start, end - start);
 }
 
-TLuaFrameEditorCompletion::TLuaFrameEditorCompletion(const RLuaEditSnapshot& snapshot)
-    : FSnapshot(snapshot), FLookup(snapshot.Libs, snapshot.ScriptLib)
+TLuaFrameEditorCompletion::TLuaFrameEditorCompletion(const RLuaEditSnapshot& snapshot,
+                                                     const TLuaFunctionLookup* lookup)
+    : FSnapshot(snapshot), FLookup(lookup)
 {
+  if (!FLookup)
+    FLookup = &FOwnLookup.emplace(snapshot.Libs, snapshot.ScriptLib);
 }
 
 void TLuaFrameEditorCompletion::ParseCurrentWord()
@@ -114,8 +121,8 @@ RCompletionList TLuaFrameEditorCompletion::BuildList()
   FList.Qualifier = FQualifier;
   FList.ReplaceLength = int(FWord.size() - (FWord.lastIndexOf(u'.') + 1));
 
-  const RLuaEnclosingCall call = FLookup.FindEnclosingCall(FSnapshot.Text, FSnapshot.CaretOffset());
-  const QStringList categories = call.Found ? FLookup.GetParamCategories(call.Name, call.ParamIndex) : QStringList();
+  const RLuaEnclosingCall call = FLookup->FindEnclosingCall(FSnapshot.Text, FSnapshot.CaretOffset());
+  const QStringList categories = call.Found ? FLookup->GetParamCategories(call.Name, call.ParamIndex) : QStringList();
 
   // The candidates in their order: each library's items, then the script's functions.
   QList<const TXLibRootTableItem*> candidates;
@@ -154,10 +161,16 @@ RCompletionList TLuaFrameEditorCompletion::BuildList()
 
   TLuaScriptTokensScaner tokens;
   tokens.Scan(FSnapshot.Text);
+  QSet<QString> known; // one pass over the words for all libraries
+  known.reserve(candidates.size());
+  auto addKnown = [&](const TAbstractLibParser* parser) {
+    for (int i = 0; parser && i < parser->Count(); ++i)
+      known.insert(parser->Items(i)->Name.toCaseFolded());
+  };
   for (int l = 0; libs && l < libs->Count(); ++l)
-    tokens.RemoveKnown(*libs->Items(l));
-  if (FSnapshot.ScriptLib)
-    tokens.RemoveKnown(*FSnapshot.ScriptLib);
+    addKnown(libs->Items(l));
+  addKnown(FSnapshot.ScriptLib);
+  tokens.RemoveKnown(known);
   for (int i = 0; i < tokens.Count(); ++i)
     AddItem(*tokens.Items(i));
 
@@ -180,7 +193,7 @@ void TLuaFrameEditorCompletion::AddItem(const TXLibRootTableItem& item)
   AddOffered(item.GetDisplayText(), function ? item.Name + QStringLiteral("()") : item.Name, kind, item.Name,
              item.ShortDescription);
   // A name that no function or several answer counts as having parameters.
-  if (function && FLookup.GetParamCount(item.GetFullName()) != 0) {
+  if (function && FLookup->ParamCountOf(function) != 0) {
     FList.Items.last().CaretOffset = -1;
     FList.Items.last().OpensParamsHint = true;
   }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TAbstractLibParser;
 class TLuaLibs;
@@ -48,14 +49,15 @@ struct RCompletionList {
 // as "local def", then table names.
 class TLuaFrameEditorCompletion {
 public:
-  explicit TLuaFrameEditorCompletion(const RLuaEditSnapshot& snapshot);
+  // lookup: one built over the snapshot's libraries already (one is built when none is given).
+  explicit TLuaFrameEditorCompletion(const RLuaEditSnapshot& snapshot, const TLuaFunctionLookup* lookup = nullptr);
 
   void ParseCurrentWord();
   RCompletionList BuildList();
 
   const QString& Word() const { return FWord; }
   const QString& Qualifier() const { return FQualifier; }
-  const TLuaFunctionLookup& Lookup() const { return FLookup; }
+  const TLuaFunctionLookup& Lookup() const { return *FLookup; }
 
 private:
   void AddItem(const TXLibRootTableItem& item);
@@ -64,7 +66,8 @@ private:
                   const QString& description);
 
   const RLuaEditSnapshot& FSnapshot;
-  TLuaFunctionLookup FLookup;
+  std::optional<TLuaFunctionLookup> FOwnLookup;
+  const TLuaFunctionLookup* FLookup;
   QString FWord;
   QString FQualifier;
   RCompletionList FList;

@@ -23,14 +23,17 @@ QString ParamsLineMarkup(const QString& line, int current)
 } // namespace
 
 TLuaFrameEditorCompletionParams::TLuaFrameEditorCompletionParams(const RLuaEditSnapshot& snapshot,
-                                                                 bool useLongParamsDesc)
-    : FSnapshot(snapshot), FLookup(snapshot.Libs, snapshot.ScriptLib), FUseLongParamsDesc(useLongParamsDesc)
+                                                                 bool useLongParamsDesc,
+                                                                 const TLuaFunctionLookup* lookup)
+    : FSnapshot(snapshot), FLookup(lookup), FUseLongParamsDesc(useLongParamsDesc)
 {
+  if (!FLookup)
+    FLookup = &FOwnLookup.emplace(snapshot.Libs, snapshot.ScriptLib);
 }
 
 RParamsHint TLuaFrameEditorCompletionParams::Build(const RParamsHint* previous) const
 {
-  const RLuaEnclosingCall call = FLookup.FindEnclosingCall(FSnapshot.Text, FSnapshot.CaretOffset());
+  const RLuaEnclosingCall call = FLookup->FindEnclosingCall(FSnapshot.Text, FSnapshot.CaretOffset());
   if (!call.Found)
     return {};
   RParamsHint hint;
@@ -49,7 +52,7 @@ QStringList TLuaFrameEditorCompletionParams::BuildLines(const QString& name, boo
 {
   QStringList lines;
   const TXFuncItem* last = nullptr;
-  for (const TXFuncItem* f : FLookup.FindFunctions(name)) {
+  for (const TXFuncItem* f : FLookup->FindFunctions(name)) {
     if (auto* own = dynamic_cast<const TXIntFuncItem*>(f); own && !own->Complete)
       continue;
     lines << CallLine(*f);

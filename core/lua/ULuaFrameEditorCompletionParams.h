@@ -16,7 +16,8 @@ struct RParamsHint {
 // Builds the parameter hint of one activation.
 class TLuaFrameEditorCompletionParams {
 public:
-  TLuaFrameEditorCompletionParams(const RLuaEditSnapshot& snapshot, bool useLongParamsDesc);
+  TLuaFrameEditorCompletionParams(const RLuaEditSnapshot& snapshot, bool useLongParamsDesc,
+                                  const TLuaFunctionLookup* lookup = nullptr);
 
   // previous: the hint on screen; while the call's name stays, its lines are kept and only the
   // parameter index follows the caret.
@@ -29,6 +30,7 @@ private:
   QStringList BuildLines(const QString& name, bool* longForm) const;
 
   const RLuaEditSnapshot& FSnapshot;
-  TLuaFunctionLookup FLookup;
+  std::optional<TLuaFunctionLookup> FOwnLookup;
+  const TLuaFunctionLookup* FLookup;
   bool FUseLongParamsDesc;
 };

@@ -43,6 +43,8 @@ private:
       --start;
     FLineStart = start;
     FLine = FText.mid(start, end - start).toString();
+    if (!HasStringOrComment(FLine))
+      return; // most lines: no lexing needed
     TSynLuaSyn lexer;
     lexer.SetLine(FLine, 0);
     for (; !lexer.GetEol(); lexer.Next()) {
@@ -50,6 +52,13 @@ private:
       if (kind == tkString || kind == tkComment || kind == tkLuaMString)
         BlankOut(lexer.GetTokenPos(), lexer.GetTokenLen());
     }
+  }
+  static bool HasStringOrComment(const QString& line)
+  {
+    for (QChar c : line)
+      if (c == u'"' || c == u'\'' || c == u'-' || c == u'[')
+        return true;
+    return false;
   }
   void BlankOut(int pos, int len)
   {
@@ -77,6 +86,10 @@ TLuaFunctionLookup::TLuaFunctionLookup(const TLuaLibs* libs, const TAbstractLibP
   for (int i = 0; libs && i < libs->Count(); ++i)
     AddFunctions(libs->Items(i));
   AddFunctions(scriptLib);
+  FParamCountOf.reserve(FByName.size());
+  for (const QList<const TXFuncItem*>& same : std::as_const(FByName))
+    for (const TXFuncItem* f : same)
+      FParamCountOf.insert(f, same.size() == 1 ? f->ParamCount() : -1);
 }
 
 void TLuaFunctionLookup::AddFunctions(const TAbstractLibParser* parser)

@@ -32,6 +32,8 @@ public:
   QList<const TXFuncItem*> FindFunctions(const QString& name) const;
   // The parameter count when exactly one function answers the name, else -1.
   int GetParamCount(const QString& name) const;
+  // GetParamCount of the function's own full name, without building the name again.
+  int ParamCountOf(const TXFuncItem* function) const { return FParamCountOf.value(function, -1); }
   // The categories of parameter index of the first answering function that has one.
   QStringList GetParamCategories(const QString& name, int index) const;
   // Walks left from caret (an offset into text) to the "(" of a known function: "," counts a
@@ -43,4 +45,5 @@ private:
   void AddFunctions(const TAbstractLibParser* parser);
 
   QHash<QString, QList<const TXFuncItem*>> FByName; // upper-case full name
+  QHash<const TXFuncItem*, int> FParamCountOf;
 };

@@ -73,7 +73,12 @@ void TLuaScriptTokensScaner::RemoveKnown(const TAbstractLibParser& parser)
   QSet<QString> known;
   for (int i = 0; i < parser.Count(); ++i)
     known.insert(parser.Items(i)->Name.toCaseFolded());
+  RemoveKnown(known);
+}
+
+void TLuaScriptTokensScaner::RemoveKnown(const QSet<QString>& caseFoldedNames)
+{
   FItems.erase(std::remove_if(FItems.begin(), FItems.end(),
-                              [&](const auto& item) { return known.contains(item->Name.toCaseFolded()); }),
+                              [&](const auto& item) { return caseFoldedNames.contains(item->Name.toCaseFolded()); }),
                FItems.end());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/libs/UCommonLibDefs.h"
 
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@ public:
   TXTokenItem* Items(int index) const { return FItems.at(size_t(index)).get(); }
   // Drops every word that names an item of the parser (without regard to letter case).
   void RemoveKnown(const TAbstractLibParser& parser);
+  // The same for several parsers at once: names already case-folded.
+  void RemoveKnown(const QSet<QString>& caseFoldedNames);
 
 private:
   std::vector<std::unique_ptr<TXTokenItem>> FItems; // in case-insensitive alphabetical order

@@ -15,7 +15,9 @@
 #include "ui/editors/ULuaHighlighter.h"
 #include "ui/editors/UTrailingSpaces.h"
 #include "ui/editors/ULuaFrame_Comments.h"
+#include "ui/editors/ULuaFrame_CompletionControl.h"
 #include "ui/editors/ULuaFrame_FileNames.h"
+#include "ui/editors/ULuaFrame_Highlights.h"
 
 #include <Qsci/qscilexerlua.h>
 #include <Qsci/qsciscintilla.h>
@@ -190,6 +192,8 @@ void TLuaFrame::SetupEditor()
   ed->installEventFilter(this);
   ed->viewport()->installEventFilter(this);
   connect(ed, &QsciScintilla::textChanged, this, &TLuaFrame::ScriptTextChanged);
+  FCompletion = new TLuaCompletionControl(this, ed);
+  FHighlights = new TLuaHighlights(ed);
 }
 
 void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TExtLuaLibs* libs,

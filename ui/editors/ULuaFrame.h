@@ -17,6 +17,9 @@ class TExtLuaLibs;
 class TLuaSrcLibFileParser;
 class TLuaHintBalloon;
 class TTrailingSpaceTrimmer;
+class TLuaLibs;
+class TLuaCompletionControl;
+class TLuaHighlights;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
 // and the list of function libraries that feed completion. The logic lives in the models and
@@ -64,6 +67,11 @@ public:
   // For completion and parameter hints.
   bool IsLibraryChecked(int index) const { return FLibsModel.IsLibraryChecked(index); }
   void ParseScriptFunctions();
+  // One activation of a pop-up: refreshes the library set, re-reads the script's functions and
+  // puts the ticked libraries into checked.
+  void PrepareCompletion(TLuaLibs& checked);
+  TLuaCompletionControl* Completion() const { return FCompletion; }
+  TLuaHighlights* Highlights() const { return FHighlights; }
   TLuaSrcLibFileParser* ScriptLib() const { return FScriptLib.get(); }
 
   // The page's parts, for the shell and for tests.
@@ -103,6 +111,8 @@ private:
   QListView* vstMessages = nullptr;
   TLuaHintBalloon* JvBalloonHint1 = nullptr;
   TTrailingSpaceTrimmer* FTrimmer = nullptr; // owned by the editor
+  TLuaCompletionControl* FCompletion = nullptr;
+  TLuaHighlights* FHighlights = nullptr;
 
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;

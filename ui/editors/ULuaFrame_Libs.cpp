@@ -18,6 +18,28 @@ void TLuaLibsModel::Fill(TExtLuaLibs* libs)
     libs->Reload(false);
 }
 
+void TLuaLibsModel::Refresh()
+{
+  if (!FLibs)
+    return;
+  struct TFitRows { // also when a broken file stops the reload part way
+    TLuaLibsModel* Model;
+    ~TFitRows()
+    {
+      const int count = Model->FLibs->Count();
+      if (count == Model->FStates.size())
+        return;
+      Model->beginResetModel();
+      const qsizetype kept = Model->FStates.size();
+      Model->FStates.resize(count);
+      for (qsizetype i = kept; i < count; ++i)
+        Model->FStates[i] = Qt::Checked;
+      Model->endResetModel();
+    }
+  } fit{this};
+  FLibs->Reload(false);
+}
+
 bool TLuaLibsModel::IsLibraryChecked(int index) const
 {
   return index >= 0 && index < FStates.size() && FStates.at(index) == Qt::Checked;

@@ -16,6 +16,9 @@ public:
   // owned. A definition file that cannot be read raises EKmseError after the rows are built
   // for the libraries read before it.
   void Fill(TExtLuaLibs* libs);
+  // Reloads the set without forcing (an edited definition file shows after the reload
+  // interval). Rows keep their ticks; rows added by a reload come ticked.
+  void Refresh();
   bool IsLibraryChecked(int index) const;
   // The ticked libraries, in the set's order, into a set that does not own them.
   void AddCheckedTo(TLuaLibs& dest) const;

@@ -1,0 +1,84 @@
+#include "core/lua/USelectionLights.h"
+#include "core/lua/LuaSyntax.h"
+
+namespace {
+
+bool IsPieceDelimiter(QChar c)
+{
+  return QStringView(u"\"'{}()[],;+-/*<>=. \t").contains(c);
+}
+
+void MarkLine(const QString& line, int lineNo, const QString& word, QList<RWordMark>& marks)
+{
+  const qsizetype first = marks.size();
+  TSynLuaSyn lexer; // each line alone: no state carried from the line before
+  lexer.SetLine(line, lineNo);
+  for (; !lexer.GetEol(); lexer.Next()) {
+    const TtkTokenKind kind = lexer.GetTokenKind();
+    if ((kind == tkIdentifier || kind == tkKey) && lexer.GetTokenView() == word)
+      marks.append({0, lineNo, lexer.GetTokenPos()});
+  }
+  auto taken = [&](int column) {
+    for (qsizetype i = first; i < marks.size(); ++i)
+      if (marks[i].Column == column)
+        return true;
+    return false;
+  };
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= line.size(); ++i)
+    if (i == line.size() || IsPieceDelimiter(line[i])) {
+      if (QStringView(line).mid(start, i - start) == word && !taken(int(start)))
+        marks.append({1, lineNo, int(start)});
+      start = i + 1;
+    }
+}
+
+} // namespace
+
+QList<RWordMark> ComputeWordMarks(QStringView text, const QString& word)
+{
+  QList<RWordMark> marks;
+  if (word.isEmpty())
+    return marks;
+  int lineNo = 0;
+  qsizetype lineStart = 0;
+  for (qsizetype hit = text.indexOf(word); hit >= 0;) {
+    // advance the line count to the hit's line
+    for (qsizetype nl = text.indexOf(u'\n', lineStart); nl >= 0 && nl < hit; nl = text.indexOf(u'\n', lineStart)) {
+      ++lineNo;
+      lineStart = nl + 1;
+    }
+    qsizetype lineEnd = text.indexOf(u'\n', hit);
+    if (lineEnd < 0)
+      lineEnd = text.size();
+    qsizetype contentEnd = lineEnd;
+    if (contentEnd > lineStart && text[contentEnd - 1] == u'\r')
+      --contentEnd;
+    MarkLine(text.mid(lineStart, contentEnd - lineStart).toString(), lineNo, word, marks);
+    if (lineEnd >= text.size())
+      break;
+    hit = text.indexOf(word, lineEnd + 1);
+  }
+  return marks;
+}
+
+bool TSelectionLights::Refresh(const QString& selected, bool wholeWord, int selectionLine, int selectionColumn,
+                               QStringView text)
+{
+  const QString word = selected.trimmed();
+  // The same word selected elsewhere keeps its marks; only the unmarked occurrence moves.
+  const bool moved = selectionLine != FSelLine || selectionColumn != FSelColumn;
+  FSelLine = selectionLine;
+  FSelColumn = selectionColumn;
+  if (!FNeedRefresh && word == FWord && wholeWord == FWholeWord)
+    return moved && !FMarks.isEmpty();
+  const bool hadMarks = !FMarks.isEmpty();
+  FWord = word;
+  FWholeWord = wholeWord;
+  FMarks.clear();
+  if (word.isEmpty() || !wholeWord)
+    return hadMarks;
+  FMarks = ComputeWordMarks(text, word);
+  FNeedRefresh = false;
+  return true;
+}

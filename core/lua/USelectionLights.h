@@ -1,0 +1,40 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// The marks of the word the user selected: every identifier or keyword token equal to it
+// (kind 0), and every other occurrence as a whole piece of plain text, as in strings and
+// comments (kind 1). Only lines that contain the word are looked at.
+struct RWordMark {
+  int Kind = 0;   // 0 code token, 1 plain text
+  int Line = 0;   // 0-based
+  int Column = 0; // 0-based, in the line
+
+  bool operator==(const RWordMark&) const = default;
+};
+
+QList<RWordMark> ComputeWordMarks(QStringView text, const QString& word);
+
+// Keeps the marks between selection changes: they are computed again only when the selected
+// text or the document changed.
+class TSelectionLights {
+public:
+  // selected: the selection's text; wholeWord: the editor found it to be the word at the caret;
+  // text is read only when a computation is due. True when the marks may have changed.
+  bool Refresh(const QString& selected, bool wholeWord, int selectionLine, int selectionColumn, QStringView text);
+  void SetNeedRefresh() { FNeedRefresh = true; }
+
+  const QList<RWordMark>& Marks() const { return FMarks; }
+  const QString& Word() const { return FWord; }
+  // The mark of the selected occurrence itself, which is not shown.
+  bool IsSelection(const RWordMark& mark) const { return mark.Line == FSelLine && mark.Column == FSelColumn; }
+
+private:
+  QList<RWordMark> FMarks;
+  QString FWord;
+  int FSelLine = -1;
+  int FSelColumn = -1;
+  bool FWholeWord = false;
+  bool FNeedRefresh = true;
+};

@@ -5,6 +5,7 @@
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
 #include "core/settings/UStartLanguage.h"
+#include "core/spell/USynSpellCheck.h"
 #include "ui/UAppController.h"
 #include "ui/UErrorReport.h"
 
@@ -101,6 +102,8 @@ int RunKmse(int argc, char** argv)
   AppController();
   if (!AppIniOptions().LoadError().isEmpty())
     qWarning("%s", qPrintable(AppIniOptions().LoadError()));
+  SpellChecker().LoadDictionary(QStringLiteral("ru_RU"), DefaultDictionaryFolders());
+  SpellChecker().LoadUserDictionary(DefaultUserDictionaryPath());
 
   QStringList problems;
   ChooseStartLanguage(LanguageManager(), AppIniOptions(),
@@ -113,6 +116,8 @@ int RunKmse(int argc, char** argv)
   {
     TMainForm window;
     window.show();
+    if (!SpellChecker().Problem().isEmpty())
+      window.SetStatusText(SpellChecker().Problem());
     if (!line.MapFile.isEmpty())
       window.OpenMap(QDir::fromNativeSeparators(line.MapFile));
     status = app.exec();
@@ -121,5 +126,8 @@ int RunKmse(int argc, char** argv)
     if (!AppIniOptions().Save(&error))
       qWarning("%s", qPrintable(error));
   }
+  QString error;
+  if (!SpellChecker().SaveUserDictionary(&error))
+    qWarning("%s", qPrintable(error));
   return status;
 }

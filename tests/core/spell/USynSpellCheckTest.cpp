@@ -1,5 +1,7 @@
 #include "core/spell/USynSpellCheck.h"
 #include "core/spell/UUserDictionary.h"
+#include "support/USpellFixture.h"
+#include "support/UZipFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,37 +13,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A dictionary pair of a few words, written in the encoding its SET line names.
-void WriteDictionary(const QString& folder, const QString& name, const QByteArray& set,
-                     const QStringList& words, const char* encoding = "UTF-8")
-{
-  QStringEncoder encoder(encoding);
-  const QString aff = u"SET "_s + QString::fromLatin1(set) + u"\nTRY оеаинтсрвлкмдпуяыьeaiotnrslcudpmhgbfywkvxzjq\n"_s;
-  WriteFile(QDir(folder).filePath(name + u".aff"_s), encoder.encode(aff));
-  WriteFile(QDir(folder).filePath(name + u".dic"_s),
-            encoder.encode(QString::number(words.size()) + u'\n' + words.join(u'\n') + u'\n'));
-}
-
 class SpellCheckTest : public testing::Test {
 protected:
   void SetUp() override
   {
     ASSERT_TRUE(FDir.isValid());
-    WriteDictionary(FDir.path(), u"ru_RU"_s, "UTF-8", {u"кошка"_s, u"кошки"_s, u"дом"_s, u"кто-то"_s});
-    WriteDictionary(FDir.path(), u"en_US"_s, "ISO8859-1", {u"cat"_s, u"cot"_s, u"cut"_s, u"house"_s},
+    WriteTestDictionary(FDir.path(), u"ru_RU"_s, "UTF-8", {u"кошка"_s, u"кошки"_s, u"дом"_s, u"кто-то"_s});
+    WriteTestDictionary(FDir.path(), u"en_US"_s, "ISO8859-1", {u"cat"_s, u"cot"_s, u"cut"_s, u"house"_s},
                     "ISO-8859-1");
     FChecker.LoadDictionary(u"ru_RU"_s, {FDir.path()});
     FChecker.LoadUserDictionary(UserDic());
@@ -92,7 +70,7 @@ TEST_F(SpellCheckTest, AddedWordsAreLowerCaseOnceAndSurviveTheUserDictionary)
   EXPECT_TRUE(FChecker.AddDictWord(u"Orc"_s));
 
   ASSERT_TRUE(FChecker.SaveUserDictionary());
-  EXPECT_EQ(ReadFile(UserDic()), QByteArray("\xFF\xFE", 2) + QByteArray::fromRawData(
+  EXPECT_EQ(ReadAll(UserDic()), QByteArray("\xFF\xFE", 2) + QByteArray::fromRawData(
                                      reinterpret_cast<const char*>(u"калдоран\r\norc\r\n"), 30));
 
   TSynSpellCheck again;
@@ -108,7 +86,7 @@ TEST_F(SpellCheckTest, UnchangedOrUnwritableUserDictionaryIsLeftAlone)
   EXPECT_TRUE(FChecker.SaveUserDictionary());
   EXPECT_FALSE(QFile::exists(UserDic()));
 
-  WriteFile(FDir.filePath(u"blocker"_s), "a file where a folder should be");
+  WriteAll(FDir.filePath(u"blocker"_s), "a file where a folder should be");
   FChecker.LoadUserDictionary(FDir.filePath(u"blocker/user.dic"_s));
   FChecker.AddDictWord(u"слово"_s);
   QString error;
@@ -131,8 +109,8 @@ TEST(UserDictionary, ReadsEitherByteOrderAndNoMark)
 TEST(SpellDictionaries, LegacyEncodedDictionaryTakesAndGivesUnicodeWords)
 {
   QTemporaryDir dir;
-  WriteDictionary(dir.path(), u"ru_RU"_s, "microsoft-cp1251", {u"ёжик"_s, u"ёжики"_s}, "windows-1251");
-  WriteDictionary(dir.path(), u"en_US"_s, "KOI8-R", {u"ёлка"_s}, "KOI8-R");
+  WriteTestDictionary(dir.path(), u"ru_RU"_s, "microsoft-cp1251", {u"ёжик"_s, u"ёжики"_s}, "windows-1251");
+  WriteTestDictionary(dir.path(), u"en_US"_s, "KOI8-R", {u"ёлка"_s}, "KOI8-R");
   TSynSpellCheck checker;
   checker.LoadDictionary(u"ru_RU"_s, {dir.path()});
   ASSERT_EQ(checker.Problem(), QString());
@@ -156,8 +134,8 @@ TEST(SpellDictionaries, MissingDictionariesMarkNothingAndSaySo)
   EXPECT_TRUE(none.Problem().contains(u"ru_RU"_s));
   EXPECT_TRUE(none.Problem().contains(u"en_US"_s));
 
-  WriteDictionary(dir.path(), u"ru_RU"_s, "UTF-8", {u"дом"_s});
-  WriteFile(dir.filePath(u"en_US.aff"_s), "SET UTF-8\n"); // its .dic is missing
+  WriteTestDictionary(dir.path(), u"ru_RU"_s, "UTF-8", {u"дом"_s});
+  WriteAll(dir.filePath(u"en_US.aff"_s), "SET UTF-8\n"); // its .dic is missing
   TSynSpellCheck half;
   half.LoadDictionary(u"ru_RU"_s, {dir.path()});
   EXPECT_TRUE(half.IsAvailable());

@@ -7,18 +7,15 @@ bool IsApostrophe(QChar c)
 }
 } // namespace
 
-bool IsSpellWordChar(QChar c)
-{
-  return c.isLetterOrNumber() || IsApostrophe(c);
-}
-
-// A dash counts only between two word characters, so "слово-" and "--" stay outside words.
+// Dashes and apostrophes join letters ("кто-то", "don't") but do not start or end a word, so
+// the quotes of 'text' and the dash of "слово-" stay outside it.
 static bool InWord(QStringView text, qsizetype i)
 {
-  if (IsSpellWordChar(text[i]))
+  const QChar c = text[i];
+  if (c.isLetterOrNumber())
     return true;
-  return text[i] == u'-' && i > 0 && i + 1 < text.size() && IsSpellWordChar(text[i - 1]) &&
-         IsSpellWordChar(text[i + 1]);
+  return (c == u'-' || IsApostrophe(c)) && i > 0 && i + 1 < text.size() && text[i - 1].isLetterOrNumber() &&
+         text[i + 1].isLetterOrNumber();
 }
 
 QVector<RSpellWord> SplitSpellWords(QStringView text)

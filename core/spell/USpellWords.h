@@ -6,9 +6,8 @@
 
 // How text is cut into words for spell checking, apart from any dictionary.
 
-// Letters, digits and the apostrophes (', `, U+00B4 and U+2019) make up a word; a dash joins
-// two word characters ("кто-то", "e-mail").
-bool IsSpellWordChar(QChar c);
+// Letters and digits make up a word; a dash or an apostrophe (', `, U+00B4, U+2019) between two
+// of them joins ("кто-то", "e-mail", "don't").
 
 struct RSpellWord {
   qsizetype Start = 0;  // index into the text

@@ -11,6 +11,7 @@
 #include "ui/editors/ULuaFrame_Balloon.h"
 #include "ui/editors/ULuaFrame_Comments.h"
 #include "ui/editors/ULuaFrame_FileNames.h"
+#include "ui/editors/ULuaFrame_Spell.h"
 
 #include <Qsci/qscilexerlua.h>
 #include <Qsci/qsciscintilla.h>
@@ -202,6 +203,8 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
     synedtScript->setModified(false);
   }
   FScript.SetSavedText(synedtScript->text());
+  if (AppIniOptions().SpellCheck)
+    AttachLuaSpellCheck(synedtScript);
   FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
   try {
     FLibsModel.Fill(libs);

@@ -13,7 +13,7 @@ QStringList Words(const QString& text)
 }
 } // namespace
 
-TEST(SpellWords, SplitsAtEverythingButLettersDigitsApostrophesAndInnerDashes)
+TEST(SpellWords, SplitsAtEverythingButLettersDigitsAndInnerDashesAndApostrophes)
 {
   const struct {
     QString Text;
@@ -22,7 +22,7 @@ TEST(SpellWords, SplitsAtEverythingButLettersDigitsApostrophesAndInnerDashes)
       {u"Привет, мир!"_s, {u"Привет"_s, u"мир"_s}},
       {u"кто-то e-mail"_s, {u"кто-то"_s, u"e-mail"_s}},
       {u"слово- -слово -- - x"_s, {u"слово"_s, u"слово"_s, u"x"_s}},
-      {u"don't ‘l’amour’ `q´"_s, {u"don't"_s, u"l’amour’"_s, u"`q´"_s}},
+      {u"don't ‘l’amour’ 'q' `слово´"_s, {u"don't"_s, u"l’amour"_s, u"q"_s, u"слово"_s}},
       {u"abc123\tKaldorанский\r\nёж"_s, {u"abc123"_s, u"Kaldorанский"_s, u"ёж"_s}},
       {u"«Ура»—(ура)"_s, {u"Ура"_s, u"ура"_s}},
       {u""_s, {}},

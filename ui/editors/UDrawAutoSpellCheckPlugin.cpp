@@ -87,8 +87,7 @@ void TDrawAutoSpellCheckPlugin::UpdateMarks()
   const QString text = FEditor->text(int(start), int(end));
   if (FFilter)
     send(QsciScintillaBase::SCI_COLOURISE, start, end); // styles lag behind off screen
-  send(QsciScintillaBase::SCI_SETINDICATORCURRENT, SpellIndicator);
-  send(QsciScintillaBase::SCI_INDICATORCLEARRANGE, start, end - start);
+  QVector<QPair<long, long>> marks; // start, length
   long bytePos = start;
   qsizetype charPos = 0;
   for (const RSpellWord& w : SplitSpellWords(text)) {
@@ -100,9 +99,30 @@ void TDrawAutoSpellCheckPlugin::UpdateMarks()
     const bool partial = (cutStart && w.Start == 0) || (cutEnd && w.Start + w.Length == text.size());
     if (!partial && (!FFilter || FFilter(int(send(QsciScintillaBase::SCI_GETSTYLEAT, bytePos)))) &&
         !FChecker.CheckWord(text.mid(w.Start, w.Length)))
-      send(QsciScintillaBase::SCI_INDICATORFILLRANGE, bytePos, byteLen);
+      marks.append({bytePos, byteLen});
     bytePos += byteLen;
   }
+  // Most keys leave the marks as they are; redrawing them would repaint every line on screen.
+  if (marks == MarksIn(start, end))
+    return;
+  send(QsciScintillaBase::SCI_SETINDICATORCURRENT, SpellIndicator);
+  send(QsciScintillaBase::SCI_INDICATORCLEARRANGE, start, end - start);
+  for (const auto& [pos, length] : marks)
+    send(QsciScintillaBase::SCI_INDICATORFILLRANGE, pos, length);
+}
+
+QVector<QPair<long, long>> TDrawAutoSpellCheckPlugin::MarksIn(long start, long end) const
+{
+  QVector<QPair<long, long>> marks;
+  for (long pos = start; pos < end;) {
+    const long runEnd = FEditor->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, SpellIndicator, pos);
+    if (FEditor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, SpellIndicator, pos))
+      marks.append({pos, qMin(runEnd, end) - pos});
+    if (runEnd <= pos)
+      break;
+    pos = runEnd;
+  }
+  return marks;
 }
 
 TDrawAutoSpellCheckPlugin::RWord TDrawAutoSpellCheckPlugin::UnknownWordAtCaret() const

@@ -1,7 +1,9 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QPair>
 #include <QTimer>
+#include <QVector>
 #include <functional>
 
 class QsciScintilla;
@@ -39,6 +41,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  QVector<QPair<long, long>> MarksIn(long start, long end) const;
+
   QsciScintilla* FEditor;
   TSynSpellCheck& FChecker;
   TStyleFilter FFilter;

@@ -4,7 +4,6 @@
 
 #include "app/UGoToLine.h"
 #include "app/UInputQuery.h"
-#include "app/UPlainTextFrame.h"
 #include "core/map/UMapManager.h"
 #include "core/settings/UDKConsts.h"
 #include "ui/UCommonDM.h"
@@ -14,6 +13,7 @@
 #include "ui/editors/UEditorGutter.h"
 #include "ui/editors/UEditorKeys.h"
 #include "ui/editors/ULuaFrame.h"
+#include "ui/editors/UTxtFrame.h"
 #include "ui/editors/UUnkFrame.h"
 #include "ui/editors/UXMLFrame.h"
 
@@ -72,16 +72,10 @@ QWidget* TMainForm::CreatePage(TPageKind kind, const QString& mapPath)
   }
   // The content first: a page is made only for content that could be read.
   std::optional<QByteArray> content;
-  QString text;
   bool read = false;
   try {
-    if (kind == pkTxt) {
-      text = FMapManager->LoadText(mapPath);
-      read = true;
-    } else {
-      content = FMapManager->OpenStream(mapPath);
-      read = content.has_value();
-    }
+    content = FMapManager->OpenStream(mapPath);
+    read = content.has_value();
   } catch (...) {
     if (kind == pkLua || kind == pkXML)
       throw; // the general report shows why
@@ -106,8 +100,8 @@ QWidget* TMainForm::CreatePage(TPageKind kind, const QString& mapPath)
     break;
   }
   case pkTxt: {
-    auto txt = std::make_unique<TPlainTextFrame>(this);
-    txt->LoadText(mapPath, text);
+    auto txt = std::make_unique<TTxtFrame>(this);
+    txt->LoadText(FMapManager.get(), mapPath, *content);
     frame = std::move(txt);
     break;
   }
@@ -148,9 +142,10 @@ void TMainForm::InstallEditorMenu(TCommonTabbedEditorFrame* frame)
     FreeEditorKeys(editor, shortcuts);
     connect(editor, &QsciScintilla::cursorPositionChanged, this, &TMainForm::UpdateFeedback);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(editor, &QWidget::customContextMenuRequested, this, [this] {
+    connect(editor, &QWidget::customContextMenuRequested, this, [this, frame, editor] {
       UpdateActions();
-      ppmnuEditor->popup(QCursor::pos());
+      if (!frame->PopupContextMenu(editor, QCursor::pos()))
+        ppmnuEditor->popup(QCursor::pos());
     });
   }
 }

@@ -122,6 +122,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
   CheckBox3 = Named(new QCheckBox(QStringLiteral("Показывать полное описание параметров функции"), group), "CheckBox3");
   lua->addWidget(CheckBox4);
   lua->addWidget(CheckBox3);
+  chkSpellCheck = Named(new QCheckBox(QStringLiteral("Проверять орфографию в строках и комментариях"), group), "chkSpellCheck");
+  lua->addWidget(chkSpellCheck);
 
   Page(JvPageList1, "jvspPath", &group, QStringLiteral("Настройки путей"));
   group->setObjectName(QStringLiteral("GroupBox3"));
@@ -224,6 +226,7 @@ void TSettingsForm::LoadFromOptions()
   SetOpenFoldersChoice(o.OpenFolders);
   CheckBox4->setChecked(o.UseGetMapDataPath);
   CheckBox3->setChecked(o.UseLongParamsDesc);
+  chkSpellCheck->setChecked(o.SpellCheck);
   tntlstbxLang->clear();
   for (const auto& [name, id] : FLanguages)
     tntlstbxLang->addItem(name);
@@ -249,5 +252,6 @@ void TSettingsForm::acOKExecute()
   }
   o.UseGetMapDataPath = CheckBox4->isChecked();
   o.UseLongParamsDesc = CheckBox3->isChecked();
+  o.SpellCheck = chkSpellCheck->isChecked();
   accept();
 }

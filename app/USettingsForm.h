@@ -44,6 +44,7 @@ private:
   QTreeWidget* JvPageListTreeView1;
   QStackedWidget* JvPageList1;
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4;
+  QCheckBox* chkSpellCheck; // takes effect on the Lua pages opened next
   QList<QRadioButton*> RadioGroup1;
   QLineEdit* JvDirectoryEdit1;
   QLabel* lblKLDRVersion;

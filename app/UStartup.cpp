@@ -6,6 +6,7 @@
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
 #include "core/settings/UStartLanguage.h"
+#include "core/spell/USynSpellCheck.h"
 #include "ui/UAppController.h"
 #include "ui/UErrorReport.h"
 
@@ -102,6 +103,8 @@ int RunKmse(int argc, char** argv)
   AppController();
   if (!AppIniOptions().LoadError().isEmpty())
     qWarning("%s", qPrintable(AppIniOptions().LoadError()));
+  SpellChecker().LoadDictionary(QStringLiteral("ru_RU"), DefaultDictionaryFolders());
+  SpellChecker().LoadUserDictionary(DefaultUserDictionaryPath());
 
   QStringList problems;
   ChooseStartLanguage(LanguageManager(), AppIniOptions(),
@@ -115,6 +118,8 @@ int RunKmse(int argc, char** argv)
   {
     TMainForm window;
     window.show();
+    if (!SpellChecker().Problem().isEmpty())
+      window.SetStatusText(SpellChecker().Problem());
     if (!line.MapFile.isEmpty())
       window.OpenMap(QDir::fromNativeSeparators(line.MapFile));
     status = app.exec();
@@ -123,5 +128,8 @@ int RunKmse(int argc, char** argv)
     if (!AppIniOptions().Save(&error))
       qWarning("%s", qPrintable(error));
   }
+  QString error;
+  if (!SpellChecker().SaveUserDictionary(&error))
+    qWarning("%s", qPrintable(error));
   return status;
 }

@@ -52,6 +52,7 @@ void TAppIniOptions::Load()
     OpenFolders = uint8_t(openFolders);
   UseGetMapDataPath = IniFile.ReadBool(SLuaEditor, QStringLiteral("UseGetMapDataPath"), UseGetMapDataPath);
   UseLongParamsDesc = IniFile.ReadBool(SLuaEditor, QStringLiteral("UseLongParamsDesc"), UseLongParamsDesc);
+  SpellCheck = IniFile.ReadBool(SLuaEditor, QStringLiteral("SpellCheck"), SpellCheck);
   MRUFiles.LoadFromIni(IniFile, SFiles);
 }
 
@@ -76,6 +77,7 @@ bool TAppIniOptions::Save(QString* error)
   IniFile.WriteInteger(SStartup, QStringLiteral("OpenFolders"), OpenFolders);
   IniFile.WriteBool(SLuaEditor, QStringLiteral("UseGetMapDataPath"), UseGetMapDataPath);
   IniFile.WriteBool(SLuaEditor, QStringLiteral("UseLongParamsDesc"), UseLongParamsDesc);
+  IniFile.WriteBool(SLuaEditor, QStringLiteral("SpellCheck"), SpellCheck);
 
   QDir().mkpath(QFileInfo(FFileName).absolutePath());
   // A crash or a full disk while writing leaves the old file in place.

@@ -32,6 +32,7 @@ public:
   uint8_t OpenFolders = 0;         // STARTUP/OpenFolders: 0 none, 1 map folder, 2 + inside, 3 all
   bool UseGetMapDataPath = false;  // LUA_EDITOR/UseGetMapDataPath
   bool UseLongParamsDesc = true;   // LUA_EDITOR/UseLongParamsDesc
+  bool SpellCheck = false;         // LUA_EDITOR/SpellCheck: mark unknown words in strings and comments
   TMRUOpenFiles MRUFiles;          // FILES/0..9, key 0 the most recent
 
   TIniDocument IniFile; // everything read, unknown sections and keys included

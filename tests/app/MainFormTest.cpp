@@ -1,16 +1,18 @@
 #include "app/UInputQuery.h"
 #include "app/UMainForm.h"
-#include "app/UPlainTextFrame.h"
 #include "core/map/UMapManager.h"
 #include "core/map/UMapXDB.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
+#include "core/spell/USynSpellCheck.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UKRPFrame.h"
 #include "ui/editors/ULuaFrame.h"
+#include "ui/editors/UTxtFrame.h"
 #include "ui/editors/UUnkFrame.h"
 #include "ui/editors/UXMLFrame.h"
+#include "support/USpellFixture.h"
 #include "support/UZipFixture.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -200,7 +202,7 @@ TEST_F(MainFormTest, PagesOpenByExtensionAndAreFoundExactly)
   Form->OpenPage(MapDir + QStringLiteral("look.xml"), QStringLiteral("look.xml"));
   Form->OpenPage(MapDir + QStringLiteral("MapScript.xdb"), QStringLiteral("MAPSCRIPT.XDB"));
   ASSERT_EQ(Form->GetPageCount(), 3);
-  EXPECT_TRUE(qobject_cast<TPlainTextFrame*>(FrameAt(0)));
+  EXPECT_TRUE(qobject_cast<TTxtFrame*>(FrameAt(0)));
   EXPECT_TRUE(qobject_cast<TUnkFrame*>(FrameAt(1)));
   EXPECT_TRUE(qobject_cast<TXMLFrame*>(FrameAt(2)));
   EXPECT_EQ(Form->GetActivePageIndex(), 2);
@@ -215,13 +217,38 @@ TEST_F(MainFormTest, PagesOpenByExtensionAndAreFoundExactly)
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_NOT_FOUND_FMT(MapDir + QStringLiteral("gone.lua")));
 
-  // The plain text page allows reading only: copy and go to line, no paste or save.
+  // The text page is edited like a script, without the Lua line comments.
   Form->OpenPage(MapDir + QStringLiteral("notes.txt"), QStringLiteral("notes.txt"));
   Form->UpdateActions();
-  EXPECT_EQ(AppController().GetCurrentEditorCaps(), capText);
-  EXPECT_TRUE(Form->Action(QStringLiteral("acCopy"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("acPaste"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("acSavePageEditorContent"))->isEnabled());
+  EXPECT_EQ(AppController().GetCurrentEditorCaps(), capText | capEditable);
+  EXPECT_TRUE(Form->Action(QStringLiteral("acPaste"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("acBlockComment"))->isEnabled());
+}
+
+TEST_F(MainFormTest, TextPageOffersSuggestionsInsteadOfTheEditorMenu)
+{
+  WriteTestDictionary(Dir.path(), QStringLiteral("ru_RU"), "UTF-8", {QStringLiteral("кошка")});
+  SpellChecker().LoadDictionary(QStringLiteral("ru_RU"), {Dir.path()});
+  AppIniOptions().OpenMapXDB = AppIniOptions().OpenMapScriptLUA = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  Form->OpenPage(MapDir + QStringLiteral("notes.txt"), QStringLiteral("notes.txt"));
+  QsciScintilla* editor = AppController().GetCurrentEditor();
+  ASSERT_NE(editor, nullptr);
+  auto* suggestions = FrameAt(0)->findChild<QMenu*>(QStringLiteral("ppmnuSuggestions"));
+  ASSERT_NE(suggestions, nullptr);
+  const struct {
+    QString Text;
+    QMenu* Shown;
+  } cases[] = {{QStringLiteral("кошкв"), suggestions}, {QStringLiteral("кошка"), Form->EditorMenu()}};
+  for (const auto& c : cases) {
+    editor->setText(c.Text);
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2L);
+    emit editor->customContextMenuRequested({});
+    EXPECT_TRUE(c.Shown->isVisible()) << c.Text.toStdString();
+    suggestions->hide();
+    Form->EditorMenu()->hide();
+  }
+  SpellChecker().CloseDictionary();
 }
 
 TEST_F(MainFormTest, ClosingAskedOnlyForModifiedPages)

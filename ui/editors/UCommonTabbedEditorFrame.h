@@ -23,6 +23,14 @@ public:
   virtual TEditorCaps GetEditorCaps() const { return 0; }
   // The shell's user commands (1011 comment, 1012 uncomment lines); false when not handled.
   virtual bool ExecuteUserCommand(int command) { Q_UNUSED(command); return false; }
+  // The context menu of one of the page's editors at a screen point: the page shows its own
+  // menu and gives true, or gives false and the shell shows the ordinary editor menu.
+  virtual bool PopupContextMenu(QsciScintilla* editor, const QPoint& globalPos)
+  {
+    Q_UNUSED(editor);
+    Q_UNUSED(globalPos);
+    return false;
+  }
 
   TNotifyEvent OnModifiedChanged;
 

@@ -18,6 +18,7 @@
 #include "ui/editors/ULuaFrame_CompletionControl.h"
 #include "ui/editors/ULuaFrame_FileNames.h"
 #include "ui/editors/ULuaFrame_Highlights.h"
+#include "ui/editors/ULuaFrame_Spell.h"
 
 #include <Qsci/qscilexerlua.h>
 #include <Qsci/qsciscintilla.h>
@@ -213,6 +214,8 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
     synedtScript->setModified(false);
   }
   FScript.SetSavedText(synedtScript->text());
+  if (AppIniOptions().SpellCheck)
+    AttachLuaSpellCheck(synedtScript);
   FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
   try {
     FLibsModel.Fill(libs);

@@ -18,6 +18,7 @@ public:
   const QString& SavedText() const { return FSavedText; }
   bool IsModified(const QString& current) const { return current != FSavedText; }
   TEncoding Encoding() const { return FEncoding; }
+  void SetEncoding(TEncoding encoding) { FEncoding = encoding; }
 
   static TEncoding DetectEncoding(const QByteArray& content);
 

@@ -1,0 +1,132 @@
+#include "core/spell/USynSpellCheck.h"
+#include "core/spell/USpellWords.h"
+#include "core/spell/UUserDictionary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+TSynSpellCheck::TSynSpellCheck(QObject* parent) : QObject(parent) {}
+
+void TSynSpellCheck::LoadDictionary(const QString& language, const QStringList& folders)
+{
+  CloseDictionary();
+  QStringList missing;
+  for (const QString& name : {language, QStringLiteral("en_US")}) {
+    bool opened = false;
+    QString error;
+    for (const QString& folder : folders) {
+      const QDir dir(folder);
+      const QString aff = dir.filePath(name + QStringLiteral(".aff"));
+      const QString dic = dir.filePath(name + QStringLiteral(".dic"));
+      if (QFileInfo::exists(aff) && QFileInfo::exists(dic)) {
+        opened = FDictionaries.AddDictionary(aff, dic, &error);
+        break;
+      }
+    }
+    if (!opened)
+      missing.append(error.isEmpty() ? name : error);
+  }
+  if (missing.size() == 2)
+    FProblem = QStringLiteral("Spell checking is off: no dictionary (%1)").arg(missing.join(QStringLiteral(", ")));
+  else if (!missing.isEmpty())
+    FProblem = QStringLiteral("Spell checking without %1").arg(missing.first());
+  emit DictionaryChanged();
+}
+
+void TSynSpellCheck::LoadUserDictionary(const QString& fileName)
+{
+  FUserFileName = fileName;
+  FUserWords.clear();
+  QFile file(fileName);
+  if (file.open(QIODevice::ReadOnly))
+    FUserWords = DecodeUserDictionary(file.readAll());
+  for (const QString& word : std::as_const(FUserWords))
+    AddWordEverywhere(word);
+  FModified = false;
+  emit DictionaryChanged();
+}
+
+bool TSynSpellCheck::SaveUserDictionary(QString* error)
+{
+  if (!FModified || FUserFileName.isEmpty())
+    return true;
+  if (!WriteUserDictionary(FUserFileName, FUserWords, error))
+    return false;
+  FModified = false;
+  return true;
+}
+
+void TSynSpellCheck::CloseDictionary()
+{
+  FDictionaries.Clear();
+  FUserWords.clear();
+  FProblem.clear();
+  FVerdicts.clear();
+}
+
+bool TSynSpellCheck::CheckWord(const QString& word) const
+{
+  if (!IsAvailable())
+    return true;
+  const std::optional<QString> form = SpellCheckForm(word);
+  if (!form)
+    return true;
+  const auto known = FVerdicts.constFind(*form);
+  if (known != FVerdicts.cend())
+    return *known;
+  const bool correct = FDictionaries.Spell(*form);
+  FVerdicts.insert(*form, correct);
+  return correct;
+}
+
+QStringList TSynSpellCheck::GetSuggestions(const QString& word) const
+{
+  const QString w = SpellCheckForm(word).value_or(word.trimmed());
+  QStringList list = FDictionaries.Suggest(w);
+  list.removeAll(w);
+  return list;
+}
+
+bool TSynSpellCheck::AddDictWord(const QString& word)
+{
+  const QString w = QLocale().toLower(word.trimmed());
+  if (w.isEmpty() || CheckWord(w))
+    return false;
+  FUserWords.append(w);
+  AddWordEverywhere(w);
+  FModified = true;
+  emit DictionaryChanged();
+  return true;
+}
+
+void TSynSpellCheck::AddWordEverywhere(const QString& word)
+{
+  FDictionaries.AddWord(word);
+  FVerdicts.clear();
+}
+
+TSynSpellCheck& SpellChecker()
+{
+  static TSynSpellCheck checker;
+  return checker;
+}
+
+QStringList DefaultDictionaryFolders()
+{
+  return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dictionaries")),
+          QStringLiteral("/usr/share/hunspell")};
+}
+
+QString DefaultUserDictionaryPath()
+{
+  const QString program = QCoreApplication::applicationDirPath();
+  const QFileInfo folder(QDir(program).filePath(QStringLiteral("Dictionaries")));
+  const bool writable = folder.isDir() ? folder.isWritable() : QFileInfo(program).isWritable();
+  if (writable)
+    return QDir(folder.filePath()).filePath(QStringLiteral("user.dic"));
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("user.dic"));
+}

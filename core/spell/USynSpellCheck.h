@@ -1,0 +1,61 @@
+#pragma once
+#include "core/spell/UHunSpellLib.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+// The program's spell checker: the dictionaries (the main language, then always en_US), the
+// user's own words and the word rules of USpellWords. Without any dictionary every word is
+// correct, so nothing is marked.
+class TSynSpellCheck : public QObject {
+  Q_OBJECT
+public:
+  explicit TSynSpellCheck(QObject* parent = nullptr);
+
+  // Drops what is open, then opens language and en_US, each from the first folder that holds
+  // its ".aff" and ".dic". A dictionary that is not found is named in Problem().
+  void LoadDictionary(const QString& language, const QStringList& folders);
+  // Reads the user dictionary into every open dictionary; a missing file is no error, the
+  // file is written there by SaveUserDictionary.
+  void LoadUserDictionary(const QString& fileName);
+  // Writes the user's words when some were added since the load: a file that could not be
+  // read is never replaced by a shorter list. False and *error set when it cannot be written.
+  bool SaveUserDictionary(QString* error = nullptr);
+  void CloseDictionary();
+
+  bool IsAvailable() const { return FDictionaries.Count() > 0; }
+  // One line for the status bar when a dictionary is missing; empty when all opened.
+  QString Problem() const { return FProblem; }
+  QString UserDictionaryFileName() const { return FUserFileName; }
+  const QStringList& UserWords() const { return FUserWords; }
+  bool Modified() const { return FModified; }
+
+  bool CheckWord(const QString& word) const;
+  // Every suggestion of every dictionary, each once, the word itself left out.
+  QStringList GetSuggestions(const QString& word) const;
+  // Adds the word in lower case unless it is correct already; false when it was not added.
+  bool AddDictWord(const QString& word);
+
+signals:
+  // The verdict on some words may have changed: marks are to be computed again.
+  void DictionaryChanged();
+
+private:
+  void AddWordEverywhere(const QString& word);
+
+  THunSpellExt FDictionaries;
+  QString FProblem;
+  QString FUserFileName;
+  QStringList FUserWords;
+  bool FModified = false;
+  mutable QHash<QString, bool> FVerdicts; // checked form -> correct; typing asks the same words
+};
+
+// The process-wide checker, empty (every word correct) until loaded.
+TSynSpellCheck& SpellChecker();
+// "Dictionaries" beside the program, then the system's Hunspell folder.
+QStringList DefaultDictionaryFolders();
+// "user.dic" in the program's "Dictionaries" folder when that can be written, else in the
+// user's data folder.
+QString DefaultUserDictionaryPath();

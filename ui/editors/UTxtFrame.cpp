@@ -1,0 +1,176 @@
+#include "ui/editors/UTxtFrame.h"
+#include "core/base/UErrors.h"
+#include "core/map/UMapManager.h"
+#include "core/settings/UDKConsts.h"
+#include "core/settings/ULanguageManager.h"
+#include "core/spell/USynSpellCheck.h"
+#include "ui/UMessages.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QAction>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+// The editor sizes its styles in points: 10 points are 13 pixels, 8 points 11 pixels at 96 dpi.
+QFont EditorFont(int pointSize)
+{
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPointSize(pointSize);
+  return font;
+}
+} // namespace
+
+TTxtFrame::TTxtFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
+{
+  // The translation section is named after this inner root, not after the frame's running name.
+  auto* root = new QWidget(this);
+  root->setObjectName(QStringLiteral("TTxtFrame"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(root);
+
+  synedtText = new QsciScintilla(root);
+  synedtText->setObjectName(QStringLiteral("synedtText"));
+  CreateActions(root);
+  SetupEditor();
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FToolBar);
+  layout->addWidget(synedtText, 1);
+  LanguageManager().Register(root);
+}
+
+void TTxtFrame::CreateActions(QWidget* root)
+{
+  auto action = [&](const char* name, const QString& caption, const char* icon, auto handler) {
+    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, root);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  acTextReload = action("acTextReload", QStringLiteral("Вернуть в исходное состояние"), "document-revert",
+                        [this] { Revert(); });
+  acSave = action("acSave", QStringLiteral("Сохранить"), "document-save", [this] { Save(); });
+  acWordWrap = action("acWordWrap", QStringLiteral("Перенос строк"), "format-text-direction-ltr",
+                      [this](bool checked) {
+                        synedtText->setWrapMode(checked ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+                      });
+  acWordWrap->setCheckable(true);
+  acWordWrap->setChecked(true);
+  acAddToDictionary = action("acAddToDictionary", QStringLiteral("&Add Word To Dictionary"), "",
+                             [this] { AddWordAtCaret(); });
+
+  FToolBar = new QToolBar(root);
+  FToolBar->setObjectName(QStringLiteral("ToolBar1"));
+  FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FToolBar->setIconSize(QSize(16, 16));
+  FToolBar->addAction(acWordWrap);
+  FToolBar->addSeparator();
+  FToolBar->addAction(acTextReload);
+  FToolBar->addAction(acSave);
+
+  ppmnuSuggestions = new QMenu(root);
+  ppmnuSuggestions->setObjectName(QStringLiteral("ppmnuSuggestions"));
+}
+
+void TTxtFrame::SetupEditor()
+{
+  QsciScintilla* ed = synedtText;
+  ed->setUtf8(true);
+  ed->setEolMode(QsciScintilla::EolWindows);
+  ed->setFont(EditorFont(10));
+  ed->setTabWidth(2);
+  ed->setWrapMode(QsciScintilla::WrapWord);
+  ed->setMarginsFont(EditorFont(8));
+  ed->setMarginType(0, QsciScintilla::NumberMargin);
+  ed->setMarginLineNumbers(0, true);
+  ed->setMarginWidth(0, QStringLiteral("00000"));
+  ed->setMarginWidth(1, 0);
+  connect(ed, &QsciScintilla::textChanged, this, [this] { DoModifiedChanged(); });
+}
+
+void TTxtFrame::LoadText(TMapManager* mapManager, const QString& fileName, const QByteArray& content)
+{
+  FMapManager = mapManager;
+  FFileName = fileName;
+  synedtText->clear();
+  synedtText->setText(FText.Load(content));
+  // A byte-order mark the file came with is kept; other text is written as map text is.
+  if (FText.Encoding() == TLuaScriptText::enLegacy)
+    FText.SetEncoding(TLuaScriptText::enUtf16LE);
+  synedtText->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  synedtText->setModified(false);
+  FText.SetSavedText(synedtText->text());
+  if (!FSpellPlugin)
+    FSpellPlugin = new TDrawAutoSpellCheckPlugin(synedtText, SpellChecker());
+}
+
+bool TTxtFrame::IsModified() const
+{
+  return FText.IsModified(synedtText->text());
+}
+
+bool TTxtFrame::Save()
+{
+  if (!FMapManager)
+    return false;
+  const QString text = synedtText->text();
+  try {
+    FMapManager->Save(FFileName, FText.Encode(text));
+  } catch (const EKmseError& e) { // the page keeps its text and stays modified
+    ShowError(this, e.Message());
+    return false;
+  }
+  FText.SetSavedText(text);
+  DoModifiedChanged();
+  return true;
+}
+
+void TTxtFrame::Revert()
+{
+  if (AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES()))
+    synedtText->setText(FText.SavedText());
+  DoModifiedChanged();
+}
+
+QMenu* TTxtFrame::PrepareSuggestionsMenu()
+{
+  const TDrawAutoSpellCheckPlugin::RWord word = FSpellPlugin->UnknownWordAtCaret();
+  if (word.Word.isEmpty())
+    return nullptr;
+  const QStringList suggestions = SpellChecker().GetSuggestions(word.Word);
+  if (suggestions.isEmpty())
+    return nullptr;
+  ppmnuSuggestions->clear();
+  acAddToDictionary->setText(DKConsts().SADD_WORD_TO_DICT_FMT(word.Word));
+  ppmnuSuggestions->addAction(acAddToDictionary);
+  ppmnuSuggestions->addSeparator();
+  for (const QString& suggestion : suggestions) {
+    QAction* item = ppmnuSuggestions->addAction(suggestion);
+    connect(item, &QAction::triggered, this, [this, word, suggestion] {
+      FSpellPlugin->ReplaceWord(word, suggestion);
+    });
+  }
+  return ppmnuSuggestions;
+}
+
+bool TTxtFrame::PopupContextMenu(QsciScintilla* editor, const QPoint& globalPos)
+{
+  QMenu* menu = editor == synedtText ? PrepareSuggestionsMenu() : nullptr;
+  if (menu)
+    menu->popup(globalPos);
+  return menu != nullptr;
+}
+
+void TTxtFrame::AddWordAtCaret()
+{
+  const QString word = FSpellPlugin->UnknownWordAtCaret().Word;
+  if (!word.isEmpty())
+    SpellChecker().AddDictWord(word); // every page's marks follow the checker's signal
+}

@@ -184,6 +184,11 @@ std::optional<QByteArray> TKRPManager::Extract(const QString& path) const
   const int index = IndexOf(path);
   if (index < 0)
     return std::nullopt;
+  return ExtractAt(index);
+}
+
+QByteArray TKRPManager::ExtractAt(int index) const
+{
   auto fail = [&](const QString& why) {
     return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(FNames[index], FFileName, why));
   };
@@ -191,6 +196,10 @@ std::optional<QByteArray> TKRPManager::Extract(const QString& path) const
   if (!file)
     throw fail(ZipError(FArchive));
   QByteArray data;
+  zip_stat_t stat;
+  if (zip_stat_index(FArchive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+      stat.size <= zip_uint64_t(MaxEntrySize))
+    data.reserve(qsizetype(stat.size)); // the stated size is a hint only; the reads decide
   char buffer[64 * 1024];
   for (;;) {
     const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);

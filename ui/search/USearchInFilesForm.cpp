@@ -4,10 +4,10 @@
 #include "core/settings/ULanguageManager.h"
 #include "ui/UAppController.h"
 #include "ui/UErrorReport.h"
+#include "ui/UMarkupPainter.h"
 #include "ui/editors/UXMLFrame.h"
 #include "ui/search/UEditorSearchText.h"
 #include "ui/search/USearchDialogParts.h"
-#include "ui/search/USearchHitDelegate.h"
 #include "ui/search/USearchHitsModel.h"
 
 #include <QAction>
@@ -93,7 +93,7 @@ TSearchInFilesForm::TSearchInFilesForm(QWidget* owner) : QDialog(owner)
   vstData = new QTreeView(this);
   vstData->setObjectName(QStringLiteral("vstData"));
   vstData->setModel(FModel);
-  vstData->setItemDelegate(new TSearchHitDelegate(vstData));
+  vstData->setItemDelegate(new TMarkupItemDelegate(vstData));
   vstData->setUniformRowHeights(true);
   vstData->setRootIsDecorated(true);
   vstData->setEditTriggers(QAbstractItemView::NoEditTriggers);

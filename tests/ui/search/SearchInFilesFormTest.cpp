@@ -1,7 +1,7 @@
 #include "core/map/UMapManager.h"
 #include "core/settings/UDKConsts.h"
 #include "ui/UMessages.h"
-#include "ui/search/USearchHitDelegate.h"
+#include "core/base/UMarkupText.h"
 #include "ui/search/USearchHitsModel.h"
 #include "ui/search/USearchInFilesForm.h"
 #include "support/UZipFixture.h"
@@ -72,6 +72,12 @@ TEST_F(SearchInFilesFormTest, ListsHitsPerFileInListOrderLikeTheSequentialSearch
   EXPECT_EQ(std::tie(second.Line, second.Position, second.Length), std::make_tuple(1, 5, 4));
   EXPECT_EQ(std::tie(third.Line, third.Position), std::make_tuple(1, 12));
   EXPECT_EQ(model->GetNodeText(lua), "\\style{+B} Maps/M/a.LUA \\style{-B}");
+  // The tree draws the nodes with the completion list's markup renderer.
+  const TMarkupRuns runs = ParseMarkup(model->GetNodeText(model->index(1, 0, lua)));
+  ASSERT_EQ(runs.size(), 3);
+  EXPECT_EQ(runs[0].Text, QString::fromUtf8("Строка 2: x = "));
+  EXPECT_TRUE(runs[1].Bold && runs[1].Text == "hero");
+  EXPECT_EQ(runs[2].Text, " + hero");
   EXPECT_TRUE(Form.vstData->isExpanded(lua));
   EXPECT_EQ(model->HitCount(), 203);
   // The missing external script is counted, folders and .xdb are not searched.
@@ -119,14 +125,6 @@ TEST_F(SearchInFilesFormTest, StopEndsTheSearchKeepingItsHits)
   const QStringList files = Files();
   for (int i = 1; i < files.size(); ++i) // whatever came, came in list order
     EXPECT_LT(files[i - 1].mid(8), files[i].mid(8)) << files[i].toStdString();
-}
-
-TEST(SearchHitMarkup, SplitsIntoBoldAndPlainRuns)
-{
-  using R = std::vector<RHitTextRun>;
-  EXPECT_EQ(ParseHitMarkup("a\\style{+B}b\\style{-B}c"), (R{{"a", false}, {"b", true}, {"c", false}}));
-  EXPECT_EQ(ParseHitMarkup("\\style{+B} x \\style{-B}"), (R{{" x ", true}}));
-  EXPECT_EQ(ParseHitMarkup("C:\\path\\style"), (R{{"C:\\path\\style", false}}));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 int TEditorSearchText::LineCount() const { return FEditor->lines(); }
 
-QString TEditorSearchText::Line(int line) const
+QString TEditorSearchText::DocumentLine(int line) const
 {
   QString text = FEditor->text(line);
   while (text.endsWith(u'\n') || text.endsWith(u'\r'))
@@ -12,14 +12,41 @@ QString TEditorSearchText::Line(int line) const
   return text;
 }
 
+QString TEditorSearchText::Line(int line) const
+{
+  const auto edited = FEdited.find(line);
+  return edited != FEdited.end() ? edited->second : DocumentLine(line);
+}
+
+void TEditorSearchText::Flush() const
+{
+  if (FEdited.empty())
+    return;
+  const int first = FEdited.begin()->first, last = FEdited.rbegin()->first;
+  QString text;
+  for (int line = first; line <= last; ++line) {
+    text += Line(line);
+    if (line < last) // the line's own end, as it is
+      text += FEditor->text(int(FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line)),
+                            int(FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line + 1)));
+  }
+  FEdited.clear();
+  const QByteArray bytes = text.toUtf8();
+  FEditor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, first),
+                         FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, last));
+  FEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+}
+
 long TEditorSearchText::PositionOf(RTextPos pos) const
 {
+  Flush();
   const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, pos.Line);
   return start + QStringView(Line(pos.Line)).left(pos.Column).toUtf8().size();
 }
 
 RTextPos TEditorSearchText::PosOf(long position) const
 {
+  Flush();
   const int line = int(FEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position));
   const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
   const QByteArray bytes = FEditor->text(line).toUtf8();
@@ -47,15 +74,16 @@ void TEditorSearchText::Select(RTextPos anchor, RTextPos caret)
 
 void TEditorSearchText::Replace(RTextPos at, int length, const QString& text)
 {
-  const long start = PositionOf(at);
-  const long end = PositionOf({at.Line, at.Column + length});
-  const QByteArray bytes = text.toUtf8();
-  FEditor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, start, end);
-  FEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+  FEdited[at.Line] = Line(at.Line).replace(at.Column, length, text);
 }
 
 void TEditorSearchText::BeginUndoAction() { FEditor->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION); }
-void TEditorSearchText::EndUndoAction() { FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION); }
+
+void TEditorSearchText::EndUndoAction()
+{
+  Flush();
+  FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+}
 
 void TEditorSearchText::SelectAndReveal(RTextPos from, RTextPos to)
 {

@@ -2,14 +2,20 @@
 #include "core/search/USearchReplace.h"
 
 #include <QString>
+#include <map>
 
 class QsciScintilla;
 
 // An editor as the text find and replace work on. Columns are UTF-16 units of the line's
 // text; the editor's own positions are UTF-8 bytes, converted here for each call.
+// Replacements are gathered and written as one change when anything else is asked of the
+// editor (or the undo step ends): every change costs the editor control time in proportion to
+// its position in the document, so a replace-all made of one change per match takes minutes on
+// a long script.
 class TEditorSearchText : public ISearchText {
 public:
   explicit TEditorSearchText(QsciScintilla* editor) : FEditor(editor) {}
+  ~TEditorSearchText() override { Flush(); }
 
   int LineCount() const override;
   QString Line(int line) const override;
@@ -25,10 +31,14 @@ public:
   void SelectAndReveal(RTextPos from, RTextPos to);
 
 private:
+  QString DocumentLine(int line) const;
   long PositionOf(RTextPos pos) const;
   RTextPos PosOf(long position) const;
+  // Writes the gathered replacements as one change of the lines they touch.
+  void Flush() const;
 
   QsciScintilla* FEditor;
+  mutable std::map<int, QString> FEdited; // line -> its text with the gathered replacements
 };
 
 // The find and replace dialogs' search text from the editor: the selection when it lies on

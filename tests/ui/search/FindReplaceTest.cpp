@@ -150,6 +150,20 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepAndPromptAnswersAreHonoured)
   EXPECT_TRUE(Commands.SearchOptions().Prompt);
 }
 
+TEST_F(FindReplaceTest, ReplaceAllKeepsEveryLineEndAndUntouchedLine)
+{
+  const QString original = QString::fromUtf8("x Ж\r\nnone\nЖ x\rnone\r\nx");
+  Editor->setText(original);
+  Editor->setCursorPosition(0, 0);
+  ReplaceWith("x", QString::fromUtf8("йй"), true, false);
+  EXPECT_EQ(Editor->text(), QString::fromUtf8("йй Ж\r\nnone\nЖ йй\rnone\r\nйй"));
+  int line = 0, index = 0;
+  Editor->getCursorPosition(&line, &index);
+  EXPECT_EQ(std::make_pair(line, index), std::make_pair(4, 2)); // after the last replacement
+  Editor->undo();
+  EXPECT_EQ(Editor->text(), original);
+}
+
 TEST_F(FindReplaceTest, RegexGroupsAndErrors)
 {
   Editor->setText("SetHp(a, 1)\nSetHp(b, 2)");

@@ -121,7 +121,7 @@ void BM_DialogSearch(benchmark::State& state)
   TSearchInFilesForm form;
   form.SetMapManager(&manager);
   form.show();
-  double dialog = 0, command = 0, worst = 0;
+  double dialog = 0, command = 0, worst = 0, idle = 0;
   int hits = 0;
   for (auto _ : state) {
     QElapsedTimer clock;
@@ -148,11 +148,21 @@ void BM_DialogSearch(benchmark::State& state)
     dialog += seconds;
     worst = std::max(worst, maxGap);
     command += RunSeconds(Tool(), {"grep", Package(), Pattern});
+    // The same timer with nothing to do, as long: what the machine's load alone costs.
+    clock.restart();
+    last = 0;
+    maxGap = 0;
+    tick.start(5);
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    tick.stop();
+    idle = std::max(idle, maxGap);
   }
   state.counters["hits"] = hits;
   state.counters["dialog_s"] = dialog / state.iterations();
   state.counters["over_command"] = dialog / command;
   state.counters["max_latency_ms"] = worst;
+  state.counters["idle_latency_ms"] = idle;
 }
 BENCHMARK(BM_DialogSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -4,7 +4,6 @@
 #include "tools/UToolCommand.h"
 
 #include <QFileInfo>
-#include <malloc.h>
 
 namespace {
 
@@ -32,10 +31,6 @@ bool ParseKinds(const QString& list, TSearchInFilesOptions& options, QString& ba
 
 int RunGrep(const TToolArgs& args)
 {
-  // Every file's text is a few large blocks: glibc would hand them back to the system after
-  // each file and fault them in again for the next, which cost more than the search.
-  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   TSearchInFilesOptions options;
   options.SearchText = args.Positional.at(1);
   options.RegularExpression = args.Flag(QStringLiteral("regex"));

@@ -60,7 +60,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
   CommonDM(); // picks the icon theme before the actions take their icons
   CreateActions();
   FFindReplace = new TFindReplaceCommands(this);
-  FSearchInFilesForm = new TSearchInFilesForm(this);
+  FSearchInFilesForm = std::make_unique<TSearchInFilesForm>(this);
   CreateWidgets();
   CreateMenus();
   resize(683, 613 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());

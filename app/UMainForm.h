@@ -63,7 +63,7 @@ public:
   QMenu* EditorMenu() const { return ppmnuEditor; }
   QMenu* PagesMenu() const { return ppmnuPages; }
   TFindReplaceCommands* FindReplace() const { return FFindReplace; }
-  TSearchInFilesForm* SearchInFilesForm() const { return FSearchInFilesForm; }
+  TSearchInFilesForm* SearchInFilesForm() const { return FSearchInFilesForm.get(); }
 
   // The map and file commands (also reached through the actions).
   void CloseMap();
@@ -125,7 +125,7 @@ private:
   std::unique_ptr<TMapXDB> FMapXDB;
   std::unique_ptr<TExtLuaLibs> FLibs;
   TFindReplaceCommands* FFindReplace = nullptr; // owns the search options and the replace dialogs
-  TSearchInFilesForm* FSearchInFilesForm = nullptr;
+  std::unique_ptr<TSearchInFilesForm> FSearchInFilesForm;
 
   QLabel* lblFileName = nullptr;
   TKRPFrame* KRPFrame1 = nullptr;

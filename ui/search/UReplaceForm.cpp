@@ -29,6 +29,9 @@ TReplaceForm::TReplaceForm(QWidget* owner) : QDialog(owner)
   chkPrompt = new QCheckBox(QStringLiteral("Запрос на замену"), gbSearchOptions);
   chkPrompt->setObjectName(QStringLiteral("chkPrompt"));
   gbSearchOptions->layout()->addWidget(chkPrompt);
+  // The replacement follows the search text, not the option boxes made before it.
+  setTabOrder(cboSearchText, cboReplaceText);
+  setTabOrder(cboReplaceText, chkSearchCaseSensitive);
 
   acOk = new QAction(QStringLiteral("Заменить"), this);
   acOk->setObjectName(QStringLiteral("acOk"));

@@ -26,7 +26,7 @@
 #include <optional>
 #include <QtConcurrent/QtConcurrentRun>
 
-TSearchInFilesForm::TSearchInFilesForm(QWidget* owner) : QDialog(owner)
+TSearchInFilesForm::TSearchInFilesForm(QWidget* owner) : QDialog(nullptr), FOwner(owner)
 {
   setObjectName(QStringLiteral("SearchInFilesForm"));
   setWindowTitle(QStringLiteral("Поиск в файлах карты..."));
@@ -133,6 +133,8 @@ TSearchInFilesForm::~TSearchInFilesForm()
 
 void TSearchInFilesForm::showEvent(QShowEvent* event)
 {
+  if (FOwner)
+    move(FOwner->window()->geometry().center() - QPoint(width() / 2, height() / 2));
   QDialog::showEvent(event);
   cboSearchText->setFocus();
   FModel->SetHeader(DKConsts().SSEARCH_TREE_HEADER());

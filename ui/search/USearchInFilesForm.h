@@ -28,6 +28,8 @@ struct RSearchFileHits {
 class TSearchInFilesForm : public QDialog {
   Q_OBJECT
 public:
+  // A window of its own, centred on the owner when shown: as the owner's child it would take
+  // the owner's translations of its acFind.
   explicit TSearchInFilesForm(QWidget* owner = nullptr);
   ~TSearchInFilesForm() override;
 
@@ -82,6 +84,7 @@ private:
   void Finished();
   void SetStatus(const QString& text);
 
+  QWidget* FOwner;
   TMapManager* FMapManager = nullptr;
   TSearchInFilesOptions FOptions;
   QString FSearchText;

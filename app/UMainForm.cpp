@@ -14,6 +14,8 @@
 #include "ui/UMessages.h"
 #include "ui/browser/UEmbFileChooseDialog.h"
 #include "ui/browser/UKRPFrame.h"
+#include "ui/search/UFindReplaceCommands.h"
+#include "ui/search/USearchInFilesForm.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QCloseEvent>
@@ -57,6 +59,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
   setWindowTitle(QStringLiteral("Kaldoran Map Scripts Editor"));
   CommonDM(); // picks the icon theme before the actions take their icons
   CreateActions();
+  FFindReplace = new TFindReplaceCommands(this);
+  FSearchInFilesForm = std::make_unique<TSearchInFilesForm>(this);
   CreateWidgets();
   CreateMenus();
   resize(683, 613 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -156,9 +160,8 @@ void TMainForm::CreateActions()
   acLowerCase = NewAction("acLowerCase", QStringLiteral("Lower Case Selection"), K(QStringLiteral("Ctrl+L")), "format-text-lowercase");
   acCheckGrammar = NewAction("acCheckGrammar", QStringLiteral("Проверка орфографии в текстовых файлах карты"), {}, "tools-check-spelling");
   acOpenHelp = NewAction("acOpenHelp", QStringLiteral("Справка"), K(QStringLiteral("F1")), "help-contents");
-  // Actions without a handler stay disabled; so do the search commands until their dialogs exist.
-  for (QAction* idle : {acPrint, acEditorSettings, acUpperCase, acLowerCase, acCheckGrammar, acOpenHelp,
-                        acFind, acFindAgain, acFindReplace, acFindInFiles})
+  // Actions without a handler stay disabled.
+  for (QAction* idle : {acPrint, acEditorSettings, acUpperCase, acLowerCase, acCheckGrammar, acOpenHelp})
     idle->setEnabled(false);
 
   connect(acOpenKRP, &QAction::triggered, this, [this] {
@@ -204,6 +207,19 @@ void TMainForm::CreateActions()
   connect(acBlockComment, &QAction::triggered, this, [this] { Command([&] { UserCommand(1011); }); });
   connect(acBlockUncomment, &QAction::triggered, this, [this] { Command([&] { UserCommand(1012); }); });
   connect(acGoToLine, &QAction::triggered, this, [this] { Command([&] { GoToLine(); }); });
+  connect(acFind, &QAction::triggered, this, [this] { Command([&] { FFindReplace->Find(AppController().GetCurrentEditor()); }); });
+  connect(acFindAgain, &QAction::triggered, this,
+          [this] { Command([&] { FFindReplace->FindAgain(AppController().GetCurrentEditor()); }); });
+  connect(acFindReplace, &QAction::triggered, this,
+          [this] { Command([&] { FFindReplace->Replace(AppController().GetCurrentEditor()); }); });
+  connect(acFindInFiles, &QAction::triggered, this, [this] {
+    Command([&] {
+      if (!FMapManager)
+        return;
+      FSearchInFilesForm->SetMapManager(FMapManager.get());
+      FSearchInFilesForm->exec();
+    });
+  });
   connect(acClosePage, &QAction::triggered, this, [this] { Command([&] { ClosePageCommand(); }); });
   connect(acCloseOtherPages, &QAction::triggered, this, [this] { Command([&] { CloseOtherPages(); }); });
   connect(acNextPage, &QAction::triggered, this, [this] { Command([&] { NextPage(); }); });

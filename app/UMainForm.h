@@ -13,10 +13,12 @@ class QMenu;
 class QTabWidget;
 class QsciScintilla;
 class TExtLuaLibs;
+class TFindReplaceCommands;
 class TKRPFrame;
 class TMapManager;
 class TMapXDB;
 class TResourcesCache;
+class TSearchInFilesForm;
 
 // The program's only top-level window: the map tree on the left, one tab per open file on the
 // right, the header with the map file's path above and the status line below. It owns the open
@@ -60,6 +62,8 @@ public:
   QMenu* WindowsMenu() const { return miWindows; }
   QMenu* EditorMenu() const { return ppmnuEditor; }
   QMenu* PagesMenu() const { return ppmnuPages; }
+  TFindReplaceCommands* FindReplace() const { return FFindReplace; }
+  TSearchInFilesForm* SearchInFilesForm() const { return FSearchInFilesForm.get(); }
 
   // The map and file commands (also reached through the actions).
   void CloseMap();
@@ -133,6 +137,8 @@ private:
   std::unique_ptr<TResourcesCache> FResourcesCache;
   std::unique_ptr<TMapXDB> FMapXDB;
   std::unique_ptr<TExtLuaLibs> FLibs;
+  TFindReplaceCommands* FFindReplace = nullptr; // owns the search options and the replace dialogs
+  std::unique_ptr<TSearchInFilesForm> FSearchInFilesForm;
 
   QLabel* lblFileName = nullptr;
   TKRPFrame* KRPFrame1 = nullptr;

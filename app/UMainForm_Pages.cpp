@@ -354,6 +354,10 @@ void TMainForm::UpdateActions()
   acBlockComment->setEnabled(e.Comment);
   acBlockUncomment->setEnabled(e.Comment);
   acGoToLine->setEnabled(e.GoToLine);
+  acFind->setEnabled(e.Find);
+  acFindAgain->setEnabled(e.Find);
+  acFindReplace->setEnabled(e.Replace);
+  acFindInFiles->setEnabled(e.FindInFiles);
   acClosePage->setEnabled(e.ClosePage);
   acCloseOtherPages->setEnabled(e.CloseOtherPages);
   acNextPage->setEnabled(e.SwitchPage);

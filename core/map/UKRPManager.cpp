@@ -180,25 +180,42 @@ std::optional<QByteArray> TKRPManager::Extract(const QString& path) const
   const int index = IndexOf(path);
   if (index < 0)
     return std::nullopt;
+  return ExtractAt(index);
+}
+
+QByteArray TKRPManager::ExtractAt(int index) const
+{
   auto fail = [&](const QString& why) {
     return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(FNames[index], FFileName, why));
   };
   zip_file_t* file = zip_fopen_index(FArchive, zip_uint64_t(index), 0);
   if (!file)
     throw fail(ZipError(FArchive));
+  // Read straight into a buffer of the stated size; the stated size is a hint only (a damaged
+  // header may lie, so no more than a modest size is taken on its word), the reads decide.
   QByteArray data;
+  zip_stat_t stat;
+  if (zip_stat_index(FArchive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+      stat.size <= zip_uint64_t(64 * 1024 * 1024))
+    data.resize(qsizetype(stat.size));
+  qsizetype got = 0;
   char buffer[64 * 1024];
   for (;;) {
-    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-    if (n < 0 || data.size() + n > MaxEntrySize) {
+    char* into = got < data.size() ? data.data() + got : buffer;
+    const zip_uint64_t room = got < data.size() ? zip_uint64_t(data.size() - got) : sizeof buffer;
+    const zip_int64_t n = zip_fread(file, into, room);
+    if (n < 0 || got + n > MaxEntrySize) {
       const QString why = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QStringLiteral("entry too large");
       zip_fclose(file);
       throw fail(why);
     }
     if (n == 0)
       break;
-    data.append(buffer, qsizetype(n));
+    if (into == buffer)
+      data.append(buffer, qsizetype(n));
+    got += qsizetype(n);
   }
+  data.truncate(got);
   if (zip_fclose(file) != 0)
     throw fail(ZipError(FArchive));
   return data;

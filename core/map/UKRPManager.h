@@ -30,6 +30,8 @@ public:
   int IndexOf(const QString& path) const;
   // The entry's bytes; nullopt when no entry matches. Damaged data raises EKmseError.
   std::optional<QByteArray> Extract(const QString& path) const;
+  // The bytes of the entry at that index (0 <= index < Count()); damaged data raises.
+  QByteArray ExtractAt(int index) const;
   QString FindMapXdb() const;
   QString MapFolder() const { return FMapFolder; }
 

@@ -19,20 +19,40 @@ bool IsLineBreak(char16_t c) { return c == '\n' || c == '\r' || c == 0x0B || c =
 
 } // namespace
 
-QString NormalizeLineEnds(const QString& text)
+QString NormalizeLineEnds(QString text)
 {
-  QString out;
-  out.reserve(text.size() + text.size() / 32);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (!IsLineBreak(c)) {
-      out.append(text[i]);
-      continue;
-    }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+  const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype n = text.size();
+  // Most map files end their lines with CR LF already: such a text is kept as it is, unless
+  // it ends with a break. Copying it character by character cost a search of a large map most
+  // of its time.
+  qsizetype i = 0;
+  for (; i < n; ++i)
+    if (IsLineBreak(s[i])) {
+      if (s[i] != '\r' || i + 2 >= n || s[i + 1] != '\n')
+        break;
       ++i;
-    if (i + 1 < text.size()) // a break at the very end makes no empty last line
+    }
+  const bool lastBreak = i < n && (i + 1 == n || (i + 2 == n && s[i] == '\r' && s[i + 1] == '\n'));
+  if (i == n || lastBreak) {
+    text.truncate(i); // no copy unless the caller still holds the text
+    return text;
+  }
+  QString out;
+  out.reserve(n + n / 32);
+  out.append(QStringView(s, i));
+  while (i < n) {
+    qsizetype run = i;
+    while (run < n && !IsLineBreak(s[run]))
+      ++run;
+    out.append(QStringView(s + i, run - i));
+    if (run == n)
+      break;
+    if (s[run] == '\r' && run + 1 < n && s[run + 1] == '\n')
+      ++run;
+    if (run + 1 < n) // a break at the very end makes no empty last line
       out.append(QLatin1String("\r\n"));
+    i = run + 1;
   }
   return out;
 }
@@ -48,7 +68,7 @@ QString DecodeMapText(const QByteArray& bytes)
     text = DecodeUnicode(QStringConverter::Utf8, bytes.mid(3));
   else
     text = DecodeLegacy(bytes);
-  return NormalizeLineEnds(text);
+  return NormalizeLineEnds(std::move(text));
 }
 
 QByteArray EncodeMapText(const QString& text)

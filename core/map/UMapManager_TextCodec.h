@@ -10,4 +10,4 @@ QString DecodeMapText(const QByteArray& bytes);
 // character when the text holds one that cannot be written (a lone surrogate).
 QByteArray EncodeMapText(const QString& text);
 // The line rule alone: the lines joined with CR LF.
-QString NormalizeLineEnds(const QString& text);
+QString NormalizeLineEnds(QString text);

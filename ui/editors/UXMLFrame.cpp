@@ -265,6 +265,7 @@ void TXMLFrame::ShowView(int index)
     FPendingText = QByteArray();
   }
   FForm->JvPageList1->setCurrentIndex(index);
+  FForm->JvTabBar1->setCurrentIndex(index); // called from outside too: the tab must follow
 }
 
 QsciScintilla* TXMLFrame::GetTextEditor()

@@ -35,10 +35,11 @@ public:
   void ApplyFilter(const QString& text);
   int FilterMode() const { return FFilterMode; }
   TXmlTreeModel* TreeModel() const { return FModel; }
+  // Shows the tree (0) or the text view (1), as its tab would.
+  void ShowView(int index);
 
 private:
   void FilterOptionsClick(QAction* item);
-  void ShowView(int index);
 
   QString FFileName;
   int FFilterMode = 0;

@@ -5,6 +5,7 @@
 #include "core/settings/ULanguageManager.h"
 #include "core/spell/USynSpellCheck.h"
 #include "ui/UMessages.h"
+#include "ui/editors/UEditorGutter.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
@@ -90,8 +91,12 @@ void TTxtFrame::SetupEditor()
   ed->setMarginsFont(EditorFont(8));
   ed->setMarginType(0, QsciScintilla::NumberMargin);
   ed->setMarginLineNumbers(0, true);
-  ed->setMarginWidth(0, QStringLiteral("00000"));
-  ed->setMarginWidth(1, 0);
+  FitLineNumberMargin(ed, 0);
+  ed->setMarginType(1, QsciScintilla::SymbolMargin);
+  ed->setMarginWidth(1, 16);
+  ed->setMarginMarkerMask(1, 0);
+  ed->setMarginMarkerMask(0, 0);
+  ShowBookmarks(ed, 1);
   connect(ed, &QsciScintilla::textChanged, this, [this] { DoModifiedChanged(); });
 }
 

@@ -12,7 +12,7 @@ int LanguageIdOfLocale(const QLocale& locale);
 // The identifier of the system's user-interface language, 0 when unknown.
 int DetectSystemUILanguage();
 
-// The Languages folder beside the program.
+// The Languages data folder (see UDataFolders.h).
 QString DefaultLanguagesFolder();
 
 // Chooses the language at start: the default language is Russian (1049); the translation files

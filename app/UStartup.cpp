@@ -66,8 +66,8 @@ QString UsageText()
                         "  MAP.krp        the map package to open\n"
                         "  -h, --help     show this help and exit\n"
                         "  -v, --version  show the version and exit\n\n"
-                        "Options file: kmse.ini beside the program when its folder is writable,\n"
-                        "else kmse.ini in the user's configuration folder.\n"
+                        "Options file: kmse.ini beside the program when its folder is writable\n"
+                        "and it is not installed, else kmse.ini in the user's configuration folder.\n"
                         "Data folders (Libs, Languages, Dictionaries): the first that exists of\n"
                         "beside the program, ../share/kmse relative to it, the user's data folder.\n");
 }

@@ -46,11 +46,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kmse)
 set(CPACK_PACKAGE_CONTACT ${KMSE_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the scripts and files of Kaldoran map packages")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "editor for the scripts and files of Kaldoran map packages
- kmse opens a Kaldoran map package (.krp), shows its files in a tree and
- edits its Lua scripts with colouring, an outline and a syntax check as the
- game's Lua 4.0 reads them. XML files show as a filtered tree, any other file
- in a hex and text viewer. kmse-tool does the same work from the command line.")
+# The summary above is the synopsis line; this is the extended description under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "kmse opens a Kaldoran map package (.krp), shows its files in a tree and
+edits its Lua scripts with colouring, an outline and a syntax check as the
+game's Lua 4.0 reads them. XML files show as a filtered tree, any other file
+in a hex and text viewer. kmse-tool does the same work from the command line.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

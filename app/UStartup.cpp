@@ -77,9 +77,9 @@ QString DataFoldersText(const QString& programDir, const QString& userDataDir)
   QString text = QStringLiteral("\nData folders of this program:\n");
   for (const char* name : {"Libs", "Languages", "Dictionaries"}) {
     const QString folder = FindDataFolder(QLatin1String(name), programDir, userDataDir);
-    text += QStringLiteral("  %1 %2%3\n")
+    text += QStringLiteral("  %1 %2\n")
                 .arg(QLatin1String(name), -13)
-                .arg(QDir::toNativeSeparators(folder), QFileInfo(folder).isDir() ? QString() : QStringLiteral(" (missing)"));
+                .arg(QFileInfo(folder).isDir() ? QDir::toNativeSeparators(folder) : QStringLiteral("(not found)"));
   }
   return text;
 }

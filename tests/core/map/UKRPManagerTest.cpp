@@ -186,20 +186,31 @@ TEST_F(KRPManagerTest, RefusesNewNamesThatLeaveThePackage)
   EXPECT_EQ(ReadAll(Package), before);
 }
 
-TEST_F(KRPManagerTest, DeleteRemovesEveryEntryOfTheNameOnly)
+// A name spelled exactly like one entry means that entry; otherwise case is folded (for every
+// letter, not ASCII only), and a change hits one entry.
+TEST_F(KRPManagerTest, NamesDesignateOneEntrySpelledExactlyElseCaseFolded)
 {
   WritePackage(Package, {{"Maps/X/", ""}, {"Maps/X/a.lua", "a"}, {"maps/x/A.LUA", "dup"}, {"Maps/X/b.lua", "b"}});
   TKRPManager krp;
   krp.Open(Package);
-  krp.Delete("Maps/X/a.lua");
+  EXPECT_EQ(krp.Extract("/maps/x/A.LUA").value(), "dup");
+  krp.Write("maps/x/A.LUA", "dup changed");
+  EXPECT_EQ(krp.Extract("/Maps/X/a.lua").value(), "a");
+  krp.Delete("maps/x/A.LUA");
+  EXPECT_EQ(Names(Package), (QStringList{"Maps/X/", "Maps/X/a.lua", "Maps/X/b.lua"}));
+  krp.Delete("MAPS/X/A.LUA");
   EXPECT_EQ(Names(Package), (QStringList{"Maps/X/", "Maps/X/b.lua"}));
   krp.Delete("Maps/X/");
-  EXPECT_EQ(Names(Package), (QStringList{"Maps/X/b.lua"}));
   krp.Delete("Maps/X/b.lua"); // the last one: the package stays as an empty archive
   EXPECT_TRUE(QFile::exists(Package));
   EXPECT_EQ(krp.Count(), 0);
-  krp.Write("Maps/X/c.lua", "c");
-  EXPECT_EQ(Names(Package), QStringList{"Maps/X/c.lua"});
+  EXPECT_THROW(krp.Delete("Maps/X/b.lua"), EKmseError);
+
+  const QString upper = QString::fromUtf8("Maps/Я.txt"), lower = QString::fromUtf8("maps/я.txt");
+  krp.Write(upper, "1");
+  krp.Write(lower, "2"); // the same entry under folded case
+  EXPECT_EQ(Names(Package), QStringList{upper});
+  EXPECT_EQ(krp.Extract("/" + lower).value(), "2");
 }
 
 TEST_F(KRPManagerTest, AfterEveryChangeTheListMatchesAFreshOpen)

@@ -214,9 +214,11 @@ std::optional<RDirectory> ReadDirectory(const TReadAt& read, quint64 fileSize, Q
   QByteArray tail(tailSize, Qt::Uninitialized);
   if (!read(tail.data(), tailSize, qint64(fileSize) - tailSize))
     return std::nullopt;
+  auto endsHere = [&](qint64 at) {
+    return Get(tail.constData() + at, 4) == EndSignature && at + 22 + qint64(Get(tail.constData() + at + 20, 2)) == tailSize;
+  };
   qint64 end = tailSize - 22;
-  while (end >= 0 && !(Get(tail.constData() + end, 4) == EndSignature &&
-                       end + 22 + qint64(Get(tail.constData() + end + 20, 2)) == tailSize))
+  while (end >= 0 && !endsHere(end))
     --end;
   if (end < 0)
     return std::nullopt;
@@ -224,11 +226,15 @@ std::optional<RDirectory> ReadDirectory(const TReadAt& read, quint64 fileSize, Q
   RDirectory dir;
   dir.Comment = tail.mid(end + 22);
   // Readers that search the end record differently would see another archive.
+  bool ambiguous = false;
+  for (qint64 at = end - 1; at >= 0 && !ambiguous; --at)
+    ambiguous = endsHere(at);
   for (const char* signature : {"PK\x05\x06", "PK\x06\x06", "PK\x06\x07"})
-    if (dir.Comment.contains(signature)) {
-      why = QStringLiteral("damaged package: its comment holds a second end record");
-      return std::nullopt;
-    }
+    ambiguous = ambiguous || dir.Comment.contains(signature);
+  if (ambiguous) {
+    why = QStringLiteral("damaged package: its comment holds a second end record");
+    return std::nullopt;
+  }
   if (Get(e + 4, 2) != 0 || Get(e + 6, 2) != 0 || Get(e + 8, 2) != Get(e + 10, 2))
     return std::nullopt;
   quint64 count = Get(e + 10, 2), size = Get(e + 12, 4);

@@ -8,6 +8,7 @@
 #include "core/resources/UResourcesCache.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
+#include "core/settings/UDataFolders.h"
 #include "core/settings/ULanguageManager.h"
 #include "ui/UCommonDM.h"
 #include "ui/UErrorReport.h"
@@ -19,7 +20,6 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -71,7 +71,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
   FResourcesCache = std::make_unique<TResourcesCache>();
   RebuildResourceCache();
   FLibs = std::make_unique<TExtLuaLibs>();
-  FLibs->SetFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/Libs/"));
+  FLibs->SetFolder(FindDataFolder(QStringLiteral("Libs")) + QStringLiteral("/"));
   RunCommand(this, [&] { FLibs->Reload(true); });
 
   SetHeader();

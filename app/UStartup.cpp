@@ -3,6 +3,7 @@
 #include "app/UMainForm.h"
 #include "app/UQtTranslations.h"
 #include "core/settings/UAppIniOptions.h"
+#include "core/settings/UDataFolders.h"
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
 #include "core/settings/UStartLanguage.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 
 namespace {
@@ -64,7 +67,23 @@ QString UsageText()
                         "Kaldr Map Scripts Editor: edits the scripts and files of a map package.\n\n"
                         "  MAP.krp        the map package to open\n"
                         "  -h, --help     show this help and exit\n"
-                        "  -v, --version  show the version and exit\n");
+                        "  -v, --version  show the version and exit\n\n"
+                        "Options file: kmse.ini beside the program when its folder is writable\n"
+                        "and it is not installed, else kmse.ini in the user's configuration folder.\n"
+                        "Data folders (Libs, Languages, Dictionaries): the first that exists of\n"
+                        "beside the program, ../share/kmse relative to it, the user's data folder.\n");
+}
+
+QString DataFoldersText(const QString& programDir, const QString& userDataDir)
+{
+  QString text = QStringLiteral("\nData folders of this program:\n");
+  for (const char* name : {"Libs", "Languages", "Dictionaries"}) {
+    const QString folder = FindDataFolder(QLatin1String(name), programDir, userDataDir);
+    text += QStringLiteral("  %1 %2\n")
+                .arg(QLatin1String(name), -13)
+                .arg(QFileInfo(folder).isDir() ? QDir::toNativeSeparators(folder) : QStringLiteral("(not found)"));
+  }
+  return text;
 }
 
 int RunKmse(int argc, char** argv)
@@ -75,7 +94,8 @@ int RunKmse(int argc, char** argv)
     raw.append(QString::fromLocal8Bit(argv[i]));
   const RCommandLine early = ParseCommandLine(raw);
   if (early.ShowHelp) {
-    Print(stdout, UsageText());
+    const QCoreApplication core(argc, argv); // for the program's own folder
+    Print(stdout, UsageText() + DataFoldersText(QCoreApplication::applicationDirPath(), UserDataFolder()));
     return 0;
   }
   if (early.ShowVersion) {
@@ -96,6 +116,9 @@ int RunKmse(int argc, char** argv)
   // to every window title.
   QApplication::setApplicationName(QStringLiteral("Kaldr Map Scripts Editor"));
   QApplication::setApplicationVersion(QStringLiteral(KMSE_VERSION));
+  // Ties the windows to the installed desktop entry (icon and name in task bars).
+  QGuiApplication::setDesktopFileName(QStringLiteral("kmse"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/kmse.svg")));
 
   // The process-wide objects, in their order: localised texts, options (read now), controller.
   DKConsts();
@@ -108,7 +131,7 @@ int RunKmse(int argc, char** argv)
 
   QStringList problems;
   ChooseStartLanguage(LanguageManager(), AppIniOptions(),
-                      QCoreApplication::applicationDirPath() + QStringLiteral("/Languages"),
+                      DefaultLanguagesFolder(),
                       DetectSystemUILanguage(), &problems);
   for (const QString& problem : problems)
     qWarning("%s", qPrintable(problem));

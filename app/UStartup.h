@@ -12,6 +12,8 @@ struct RCommandLine {
 
 RCommandLine ParseCommandLine(const QStringList& arguments); // without the program's name
 QString UsageText();
+// Which data folder each kind of data comes from for a program in programDir, and which are missing.
+QString DataFoldersText(const QString& programDir, const QString& userDataDir);
 
 // Start-up and end of the program: the process-wide objects, the language, the main window,
 // the event loop, and the options written at the end. Returns the exit status.

@@ -1,6 +1,7 @@
 #include "core/base/UErrors.h"
 #include "core/libs/UExtLuaLibs.h"
 #include "core/libs/UXLibFileParser.h"
+#include "core/settings/UDataFolders.h"
 #include "tools/UToolCommand.h"
 
 #include <QDir>
@@ -22,7 +23,8 @@ void ReportBroken(const QString& path, const QString& message)
 
 int RunLibs(const TToolArgs& args)
 {
-  const QString folder = args.Positional.at(0);
+  // Without DIR: the library folder the editor itself would load.
+  const QString folder = args.Positional.isEmpty() ? FindDataFolder(QStringLiteral("Libs")) : args.Positional.at(0);
   if (!QFileInfo(folder).isDir())
     return ToolFail(QStringLiteral("%1 is not a folder").arg(folder));
   const QStringList files = TExtLuaLibs::LibraryFiles(folder);
@@ -54,7 +56,7 @@ int RunLibs(const TToolArgs& args)
 
 KMSE_TOOL_REGISTER(TToolCommand{
     QStringLiteral("libs"),
-    QStringLiteral("libs DIR"),
+    QStringLiteral("libs [DIR]"),
     QStringLiteral("Lists the libraries the definition files (*.xlib) of a folder give: NAME<TAB>ITEMS<TAB>FILE; "
-                   "broken files are reported as errors (status 1)."),
-    {}, {}, 1, 1, RunLibs});
+                   "broken files are reported as errors (status 1). Without DIR, the editor's Libs folder."),
+    {}, {}, 0, 1, RunLibs});

@@ -25,6 +25,6 @@ int RunPut(const TToolArgs& args)
 KMSE_TOOL_REGISTER(TToolCommand{
     QStringLiteral("put"),
     QStringLiteral("put PACKAGE PATH FILE"),
-    QStringLiteral("Stores FILE's bytes as the entry PATH: replaces the entry of that name (case ignored, "
-                   "its stored name kept) or adds a new one."),
+    QStringLiteral("Stores FILE's bytes as the entry PATH: replaces the entry of that name (the one spelled "
+                   "exactly so, else case ignored; its stored name kept) or adds a new one."),
     {}, {}, 3, 3, RunPut});

@@ -25,8 +25,8 @@ public:
   QString FileName() const { return FFileName; }
   int Count() const { return int(FNames.size()); }
   QString ItemName(int index) const { return FNames.at(index); }
-  // "/path" asks for the whole name, any other path for the first name ending with it;
-  // both ignore case. -1 when nothing matches, the path is empty or nothing is open.
+  // "/path" asks for the whole name (spelled exactly, else with case folded), any other path for
+  // the first name ending with it, case folded. -1 when nothing matches, the path is empty or nothing is open.
   int IndexOf(const QString& path) const;
   // The entry's bytes; nullopt when no entry matches. Damaged data raises EKmseError.
   std::optional<QByteArray> Extract(const QString& path) const;
@@ -35,25 +35,22 @@ public:
   QString FindMapXdb() const;
   QString MapFolder() const { return FMapFolder; }
 
-  // Replaces the entry of that name (ignoring ASCII case; it keeps its stored name and place)
-  // or appends a new one, and saves. On failure the package file is left as it was.
+  // Replace the entry that "/path" designates in the package as it is on disk when saving (it
+  // keeps its stored name and place) or append a new one, and save. On failure the package file
+  // is left as it was and the list is read again.
   void Write(const QString& path, const QByteArray& data);
   void AddFolder(const QString& path); // path ends with "/"
   void AddEmptyFile(const QString& path) { Write(path, QByteArray()); }
-  void Delete(const QString& path);    // every entry of that name, ignoring case
+  void Delete(const QString& path);    // the one entry "/path" designates
 
 private:
   void Close();
   void ReadNames();
-  int IndexOfName(const QString& name) const; // whole name, ASCII case ignored
   void CheckWritable() const;
-  zip* OpenForWriting() const;
   void Save(const RKRPChanges& changes);
-  void SaveThroughLibzip(const RKRPChanges& changes);
 
   zip* FArchive = nullptr;
   QString FFileName;
   QStringList FNames;
-  QByteArrayList FRawNames; // as stored, for the save to check it reads the same directory
   QString FMapFolder;
 };

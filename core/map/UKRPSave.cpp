@@ -1,17 +1,15 @@
 #include "core/map/UKRPSave.h"
 #include "core/base/UCrc32.h"
 #include "core/base/UErrors.h"
-#include "core/map/UKRPReplacementFile.h"
+#include "core/base/ULegacyCodec.h"
+#include "core/base/UPlatformFile.h"
+#include "core/map/UKRPNames.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <functional>
 
 namespace {
 
@@ -39,20 +37,7 @@ void Put(QByteArray& out, quint64 v, int bytes)
     out.append(char((v >> (8 * i)) & 0xFF));
 }
 
-bool ReadAt(int fd, char* data, qint64 size, qint64 at)
-{
-  while (size > 0) {
-    const ssize_t n = pread(fd, data, size_t(size), at);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    data += n;
-    size -= n;
-    at += n;
-  }
-  return true;
-}
+using TReadAt = std::function<bool(char* data, qint64 size, qint64 at)>;
 
 // One central directory record. The fields that the record kept in its zip64 extra field
 // (whatever their value) stay there, so an unchanged entry's record is rewritten byte for byte
@@ -80,8 +65,10 @@ bool ParseExtras(RRecord& r, const char* p, qint64 size, bool zip64Disk)
 {
   qint64 at = 0;
   while (at < size) {
-    if (at + 4 > size)
-      return false;
+    if (at + 4 > size) { // padding too short for a block: kept as it is
+      r.Extras.append(QByteArray(p + at, size - at));
+      break;
+    }
     const quint16 tag = quint16(Get(p + at, 2));
     const qint64 length = qint64(Get(p + at + 2, 2));
     if (at + 4 + length > size)
@@ -218,22 +205,36 @@ QByteArray EncodeEnd(quint64 count, quint64 directory, quint64 size, const QByte
 }
 
 // The end record (zip64 when present), the central directory, and where each entry's bytes lie.
-// Anything that does not add up exactly gives nullopt.
-std::optional<RDirectory> ReadDirectory(int fd, quint64 fileSize)
+// The end record is the one whose comment reaches exactly the end of the file. Anything that does
+// not add up exactly gives nullopt, with `why` set.
+std::optional<RDirectory> ReadDirectory(const TReadAt& read, quint64 fileSize, QString& why)
 {
+  why = QStringLiteral("damaged package: its directory does not add up (or data lies before the archive)");
   const qint64 tailSize = qint64(std::min<quint64>(fileSize, 22 + 0xFFFF + 20));
   QByteArray tail(tailSize, Qt::Uninitialized);
-  if (!ReadAt(fd, tail.data(), tailSize, qint64(fileSize) - tailSize))
+  if (!read(tail.data(), tailSize, qint64(fileSize) - tailSize))
     return std::nullopt;
+  auto endsHere = [&](qint64 at) {
+    return Get(tail.constData() + at, 4) == EndSignature && at + 22 + qint64(Get(tail.constData() + at + 20, 2)) == tailSize;
+  };
   qint64 end = tailSize - 22;
-  while (end >= 0 && !(Get(tail.constData() + end, 4) == EndSignature &&
-                       end + 22 + qint64(Get(tail.constData() + end + 20, 2)) == tailSize))
+  while (end >= 0 && !endsHere(end))
     --end;
   if (end < 0)
     return std::nullopt;
   const char* e = tail.constData() + end;
   RDirectory dir;
   dir.Comment = tail.mid(end + 22);
+  // Readers that search the end record differently would see another archive.
+  bool ambiguous = false;
+  for (qint64 at = end - 1; at >= 0 && !ambiguous; --at)
+    ambiguous = endsHere(at);
+  for (const char* signature : {"PK\x05\x06", "PK\x06\x06", "PK\x06\x07"})
+    ambiguous = ambiguous || dir.Comment.contains(signature);
+  if (ambiguous) {
+    why = QStringLiteral("damaged package: its comment holds a second end record");
+    return std::nullopt;
+  }
   if (Get(e + 4, 2) != 0 || Get(e + 6, 2) != 0 || Get(e + 8, 2) != Get(e + 10, 2))
     return std::nullopt;
   quint64 count = Get(e + 10, 2), size = Get(e + 12, 4);
@@ -242,8 +243,8 @@ std::optional<RDirectory> ReadDirectory(int fd, quint64 fileSize)
   if (end >= 20 && Get(e - 20, 4) == Zip64LocatorSignature) {
     const quint64 at = Get(e - 12, 8);
     char z[56];
-    if (Get(e - 16, 4) != 0 || at + 56 > directoryEnd - 20 || !ReadAt(fd, z, 56, qint64(at)) ||
-        Get(z, 4) != Zip64EndSignature || Get(z + 16, 4) != 0 || Get(z + 20, 4) != 0 || Get(z + 24, 8) != Get(z + 32, 8))
+    if (Get(e - 16, 4) != 0 || at + 56 > directoryEnd - 20 || !read(z, 56, qint64(at)) || Get(z, 4) != Zip64EndSignature ||
+        Get(z + 16, 4) != 0 || Get(z + 20, 4) != 0 || Get(z + 24, 8) != Get(z + 32, 8))
       return std::nullopt;
     count = Get(z + 32, 8);
     size = Get(z + 40, 8);
@@ -252,11 +253,10 @@ std::optional<RDirectory> ReadDirectory(int fd, quint64 fileSize)
   } else if (count == Max16 || size == Max32 || dir.Directory == Max32) {
     return std::nullopt;
   }
-  // Offsets counted from prefixed data (the directory lies elsewhere than it says) are left to libzip.
   if (dir.Directory + size != directoryEnd || size > quint64(MaxDirectorySize) || count > size / 46)
     return std::nullopt;
   QByteArray central(qint64(size), Qt::Uninitialized);
-  if (!ReadAt(fd, central.data(), qint64(size), qint64(dir.Directory)))
+  if (!read(central.data(), qint64(size), qint64(dir.Directory)))
     return std::nullopt;
   qint64 at = 0;
   dir.Records.reserve(qsizetype(count));
@@ -277,6 +277,10 @@ std::optional<RDirectory> ReadDirectory(int fd, quint64 fileSize)
   for (const auto& r : dir.Records)
     starts.append(r.Offset);
   std::sort(starts.begin(), starts.end());
+  if (std::adjacent_find(starts.cbegin(), starts.cend()) != starts.cend()) {
+    why = QStringLiteral("damaged package: entries overlap");
+    return std::nullopt;
+  }
   dir.Start = starts.isEmpty() ? dir.Directory : starts.first();
   for (auto& r : dir.Records) {
     const auto next = std::upper_bound(starts.cbegin(), starts.cend(), r.Offset);
@@ -284,21 +288,35 @@ std::optional<RDirectory> ReadDirectory(int fd, quint64 fileSize)
     if (r.End - r.Offset < 30 || r.CompressedSize > r.End - r.Offset - 30)
       return std::nullopt;
   }
+  why.clear();
   return dir;
 }
 
-// Inside a run copied as one piece every byte keeps its place relative to the others; where a
-// piece begins or ends, the entry must be what the directory says: a local header whose data
-// ends within the entry's bytes.
-bool HoldsTogether(int fd, const RRecord& r)
+// The local header's fixed part and name; empty unless its data ends within the entry's bytes,
+// as the directory says.
+QByteArray LocalHead(const TReadAt& read, const RRecord& r)
 {
   char local[30];
-  if (!ReadAt(fd, local, 30, qint64(r.Offset)) || Get(local, 4) != LocalSignature)
-    return false;
+  if (!read(local, 30, qint64(r.Offset)) || Get(local, 4) != LocalSignature)
+    return {};
   // The compressed size is known to fit (ReadDirectory), so nothing here can overflow.
-  const quint64 dataEnd =
-      r.Offset + 30 + Get(local + 26, 2) + Get(local + 28, 2) + r.CompressedSize + (Get(local + 6, 2) & 8 ? 12 : 0);
-  return dataEnd <= r.End;
+  const quint64 nameLength = Get(local + 26, 2);
+  const quint64 dataEnd = r.Offset + 30 + nameLength + Get(local + 28, 2) + r.CompressedSize + (Get(local + 6, 2) & 8 ? 12 : 0);
+  QByteArray head(qsizetype(30 + nameLength), Qt::Uninitialized);
+  if (dataEnd > r.End || !read(head.data(), head.size(), qint64(r.Offset)))
+    return {};
+  return head;
+}
+
+// The name as libzip and the editor list it: an Info-ZIP Unicode path field, when it belongs to
+// the stored name, gives the name in UTF-8.
+QString DecodedName(const RRecord& r)
+{
+  for (const QByteArray& block : r.Extras)
+    if (block.size() >= 9 && Get(block.constData(), 2) == 0x7075 && block[4] == 1 &&
+        Get(block.constData() + 5, 4) == Crc32(r.Name))
+      return QString::fromUtf8(block.mid(9));
+  return DecodeEntryName(r.Name, r.Flags & 0x800, r.MadeBy >> 8);
 }
 
 // DOS date and time of now, local time as ZIP tools write it.
@@ -313,7 +331,7 @@ std::pair<quint16, quint16> DosNow()
 
 // A replaced entry keeps its name, host, attributes, comment and the extra fields that do not
 // describe its old data or times.
-RRecord NewRecord(const RRecord* old, const RKRPNewEntry& entry)
+RRecord NewRecord(const RRecord* old, const RKRPNewEntry& entry, const QByteArray& name)
 {
   RRecord r;
   if (old) {
@@ -326,8 +344,9 @@ RRecord NewRecord(const RRecord* old, const RKRPNewEntry& entry)
       if (!QList<quint64>{0x9901, 0x5455, 0x000a}.contains(Get(block.constData(), 2)))
         r.Extras.append(block);
   } else {
-    r.MadeBy = quint16(entry.Host << 8 | 63);
-    r.Name = entry.Name;
+    const bool high = std::any_of(name.cbegin(), name.cend(), [](char c) { return quint8(c) >= 128; });
+    r.MadeBy = quint16((high ? 11 : entry.Folder ? 0 : 3) << 8 | 63);
+    r.Name = name;
     r.ExternalAttributes = entry.Folder ? 0 : 0100666u << 16;
   }
   if (entry.Folder)
@@ -342,21 +361,30 @@ RRecord NewRecord(const RRecord* old, const RKRPNewEntry& entry)
   return r;
 }
 
+// A local header holds both sizes in its zip64 field once either needs it.
 QByteArray LocalHeader(const RRecord& r)
 {
+  const bool zip64 = r.Size >= Max32 || r.CompressedSize >= Max32;
+  QByteArray extra;
+  if (zip64) {
+    Put(extra, Zip64Tag, 2);
+    Put(extra, 16, 2);
+    Put(extra, r.Size, 8);
+    Put(extra, r.CompressedSize, 8);
+  }
   QByteArray out;
   Put(out, LocalSignature, 4);
-  Put(out, r.Needed, 2);
+  Put(out, zip64 ? std::max<quint16>(r.Needed, 45) : r.Needed, 2);
   Put(out, r.Flags, 2);
   Put(out, r.Method, 2);
   Put(out, r.Time, 2);
   Put(out, r.Date, 2);
   Put(out, r.Crc, 4);
-  Put(out, r.CompressedSize, 4);
-  Put(out, r.Size, 4);
+  Put(out, zip64 ? Max32 : r.CompressedSize, 4);
+  Put(out, zip64 ? Max32 : r.Size, 4);
   Put(out, quint64(r.Name.size()), 2);
-  Put(out, 0, 2);
-  return out + r.Name;
+  Put(out, quint64(extra.size()), 2);
+  return out + r.Name + extra;
 }
 
 // A piece of the new image: a range of the package (From >= 0) or bytes of our own.
@@ -371,16 +399,14 @@ public:
   qint64 At = 0;
   QList<RPiece> Pieces;
 
-  // Gives whether the range continues the last piece.
-  bool Copy(qint64 from, qint64 size)
+  // A range that continues the last one makes one piece with it, copied at once.
+  void Copy(qint64 from, qint64 size)
   {
-    const bool continues = !Pieces.isEmpty() && Pieces.last().From >= 0 && Pieces.last().From + Pieces.last().Size == from;
-    if (continues)
+    if (!Pieces.isEmpty() && Pieces.last().From >= 0 && Pieces.last().From + Pieces.last().Size == from)
       Pieces.last().Size += size;
     else if (size > 0)
       Pieces.append({from, size, {}});
     At += size;
-    return continues;
   }
   void Append(const QByteArray& bytes)
   {
@@ -389,9 +415,70 @@ public:
   }
 };
 
-[[noreturn]] void Fail(const QString& fileName)
+// An entry of the new image as the directory read back from it must show it.
+struct RPlanned {
+  RRecord Record;
+  QByteArray Head;                  // local header's fixed part and name
+  const RKRPNewEntry* New = nullptr; // its data is read back too
+};
+
+// Reads the new image back as any reader would and checks that every entry is where, and what,
+// the writer meant: a writer's fault must end in an error, not in a renamed broken package.
+bool ReadsBackAsPlanned(const TReadAt& read, qint64 size, const QList<RPlanned>& planned, const QByteArray& comment)
 {
-  throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(fileName, QString::fromLocal8Bit(strerror(errno))));
+  QString why;
+  const auto dir = ReadDirectory(read, quint64(size), why);
+  if (!dir || dir->Records.size() != planned.size() || dir->Comment != comment)
+    return false;
+  for (qsizetype i = 0; i < planned.size(); ++i) {
+    const RRecord& a = dir->Records[i];
+    const RRecord& b = planned[i].Record;
+    if (a.Name != b.Name || a.Offset != b.Offset || a.Crc != b.Crc || a.Size != b.Size ||
+        a.CompressedSize != b.CompressedSize || a.Method != b.Method || LocalHead(read, a) != planned[i].Head)
+      return false;
+    if (const RKRPNewEntry* entry = planned[i].New) {
+      const QByteArray& bytes = entry->Deflated.isEmpty() ? entry->Data : entry->Deflated;
+      const qint64 at = qint64(a.End - a.CompressedSize);
+      constexpr qint64 Chunk = 1 << 20;
+      QByteArray back(qsizetype(std::min<qint64>(Chunk, bytes.size())), Qt::Uninitialized);
+      for (qint64 done = 0; done < bytes.size(); done += Chunk) {
+        const qint64 n = std::min<qint64>(Chunk, bytes.size() - done);
+        if (!read(back.data(), n, at + done) || std::memcmp(back.constData(), bytes.constData() + done, size_t(n)) != 0)
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Which entries go and which entry the new one replaces, looked up by name in `names`.
+struct RResolved {
+  QList<int> Removed;
+  int Replaces = -1;
+  QByteArray NewName; // when it replaces none
+};
+
+RResolved Resolve(const QStringList& names, const RKRPChanges& changes)
+{
+  RResolved out;
+  for (const QString& path : changes.Removed) {
+    const int i = FindEntryName(names, path, out.Removed);
+    if (i < 0)
+      throw EKmseError(QStringLiteral("No entry \"%1\" in the package.").arg(path));
+    out.Removed.append(i);
+  }
+  if (const auto& entry = changes.Entry) {
+    out.Replaces = FindEntryName(names, entry->Path, out.Removed);
+    const bool onFolder = entry->Path.endsWith(u'/') || (out.Replaces >= 0 && names[out.Replaces].endsWith(u'/'));
+    if (!entry->Folder && onFolder)
+      throw EKmseError(QStringLiteral("Cannot write \"%1\": it is a folder.").arg(entry->Path));
+    if (out.Replaces < 0) {
+      out.NewName = EncodeLegacyOrThrow(entry->Path);
+      CheckNewEntryName(entry->Path, out.NewName);
+      CheckNoFileFolderClash(names, entry->Path, out.Removed);
+    }
+  }
+  return out;
 }
 
 } // namespace
@@ -407,78 +494,79 @@ QByteArray DeflateIfSmaller(const QByteArray& data)
   return z.mid(6, z.size() - 10);
 }
 
-bool SavePackageByCopying(const QString& fileName, const QByteArrayList& rawNames, const RKRPChanges& changes)
+void SavePackage(const QString& fileName, const RKRPChanges& changes)
 {
-  const QByteArray path = QFile::encodeName(fileName);
-  const int in = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0)
-    Fail(fileName);
-  struct Closer {
-    int Fd;
-    ~Closer() { ::close(Fd); }
-  } closer{in};
-  struct stat package {};
-  if (fstat(in, &package) != 0)
-    Fail(fileName);
-  const auto dir = ReadDirectory(in, quint64(package.st_size));
-  if (!dir || dir->Records.size() != rawNames.size())
-    return false;
-  for (qsizetype i = 0; i < rawNames.size(); ++i)
-    if (dir->Records[i].Name != rawNames[i])
-      return false;
+  auto fail = [&](const QString& why) {
+    return EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(fileName, why));
+  };
+  const QString target = ResolvedFilePath(fileName);
+  TPlatformFile in;
+  if (!in.OpenLocked(target))
+    throw fail(in.ErrorString());
+  TReplacementFile::RemoveStale(target);
+  const TReadAt readIn = [&in](char* data, qint64 size, qint64 at) { return in.ReadAt(data, size, at); };
+  QString why;
+  const auto dir = ReadDirectory(readIn, quint64(in.Size()), why);
+  if (!dir)
+    throw fail(why);
+  QStringList names;
+  names.reserve(dir->Records.size());
+  for (const RRecord& r : dir->Records)
+    names.append(DecodedName(r));
+  const RResolved resolved = Resolve(names, changes);
+  if (resolved.Removed.isEmpty() && !changes.Entry)
+    return;
 
   TImage image;
   image.Copy(0, qint64(dir->Start));
-  QByteArray central;
-  quint64 count = 0;
+  QList<RPlanned> planned;
+  planned.reserve(dir->Records.size() + 1);
   auto putNew = [&](const RRecord* old, const RKRPNewEntry& entry) {
-    RRecord r = NewRecord(old, entry);
+    RRecord r = NewRecord(old, entry, resolved.NewName);
     r.Offset = quint64(image.At);
-    image.Append(LocalHeader(r));
+    const QByteArray header = LocalHeader(r);
+    image.Append(header);
     image.Append(entry.Deflated.isEmpty() ? entry.Data : entry.Deflated);
-    central += EncodeRecord(r);
+    planned.append({r, header.left(30 + r.Name.size()), &entry});
   };
-  QList<const RRecord*> edges; // entries where a copied piece begins or ends
-  const RRecord* previous = nullptr;
   for (qsizetype i = 0; i < dir->Records.size(); ++i) {
-    if (changes.Removed.contains(int(i)))
+    if (resolved.Removed.contains(int(i)))
       continue;
-    ++count;
-    if (changes.Entry && changes.Entry->Replaces == i) {
+    if (resolved.Replaces == i) {
       putNew(&dir->Records[i], *changes.Entry);
       continue;
     }
     RRecord r = dir->Records[i];
-    const quint64 offset = quint64(image.At);
-    if (!image.Copy(qint64(r.Offset), qint64(r.End - r.Offset)))
-      edges << previous << &dir->Records[i];
-    previous = &dir->Records[i];
-    r.Offset = offset;
-    central += EncodeRecord(r);
+    const QByteArray head = LocalHead(readIn, r);
+    if (head.isEmpty())
+      throw fail(QStringLiteral("damaged package: the entry \"%1\" does not add up").arg(names[i]));
+    r.Offset = quint64(image.At);
+    image.Copy(qint64(dir->Records[i].Offset), qint64(r.End - dir->Records[i].Offset));
+    planned.append({r, head, nullptr});
   }
-  edges << previous;
-  for (const RRecord* r : edges)
-    if (r && !HoldsTogether(in, *r))
-      return false;
-  if (changes.Entry && changes.Entry->Replaces < 0) {
-    ++count;
+  if (changes.Entry && resolved.Replaces < 0)
     putNew(nullptr, *changes.Entry);
-  }
+  QByteArray central;
+  for (const RPlanned& p : planned)
+    central += EncodeRecord(p.Record);
   const quint64 directory = quint64(image.At);
-  image.Append(central + EncodeEnd(count, directory, quint64(central.size()), dir->Comment));
+  image.Append(central + EncodeEnd(quint64(planned.size()), directory, quint64(central.size()), dir->Comment));
 
-  TKRPReplacementFile out;
-  if (!out.Create(path, package))
-    Fail(fileName);
+  TReplacementFile out;
+  if (!out.Create(target, in))
+    throw fail(out.ErrorString());
   qint64 at = 0;
   for (const RPiece& piece : image.Pieces) {
-    const bool ok = piece.From >= 0 ? out.CopyFrom(in, piece.From, piece.Size, at)
-                                    : out.Write(piece.Bytes.constData(), piece.Size, at);
+    const bool ok = piece.From >= 0 ? out.CopyFrom(in, piece.From, piece.Size, at) : out.Write(piece.Bytes.constData(), piece.Size, at);
     if (!ok)
-      Fail(fileName);
+      throw fail(out.ErrorString());
     at += piece.Size;
   }
+  if (!out.Flush())
+    throw fail(out.ErrorString());
+  const TReadAt readOut = [&out](char* data, qint64 size, qint64 at) { return out.ReadAt(data, size, at); };
+  if (!ReadsBackAsPlanned(readOut, image.At, planned, dir->Comment))
+    throw fail(QStringLiteral("the new package did not read back as written; the package was left as it was"));
   if (!out.Commit())
-    Fail(fileName);
-  return true;
+    throw fail(out.ErrorString());
 }

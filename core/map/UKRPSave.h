@@ -1,24 +1,25 @@
 #pragma once
 #include <QByteArray>
-#include <QByteArrayList>
-#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
-// An entry a save writes: in place of entry `Replaces` (which keeps its stored name, place, host
-// and attributes) or, with -1, appended under the raw name `Name` with host `Host`.
+// An entry a save writes. It replaces the entry that `Path` designates in the directory read
+// for the save (which keeps its stored name, place, host and attributes) or, when none does, is
+// appended under `Path` in the legacy code page; a name with high bytes then gets host 11 so that
+// readers take it as ANSI rather than OEM.
 struct RKRPNewEntry {
-  int Replaces = -1;
-  QByteArray Name;
-  int Host = 3;
+  QString Path;
   bool Folder = false;
   QByteArray Data;
   QByteArray Deflated; // raw Deflate stream; empty when the entry is stored
 };
 
-// What one save changes.
+// What one save changes. Entries are named, never numbered: a number read earlier may mean
+// another entry once someone else has saved the package. Removing one name and adding another
+// in one save renames an entry.
 struct RKRPChanges {
-  QList<int> Removed;
+  QStringList Removed; // one entry each
   std::optional<RKRPNewEntry> Entry;
 };
 
@@ -26,13 +27,13 @@ struct RKRPChanges {
 // and entries that do not shrink are stored).
 QByteArray DeflateIfSmaller(const QByteArray& data);
 
-// Saves the package by copying every run of unchanged entries (local headers, data, descriptors
-// and any bytes between them, exactly as they lie in the file) in the kernel into the new image,
-// writing only the new entry's data, and writing the central directory anew with the shifted
-// offsets (zip64 where needed); the new image then takes the package's name. `rawNames` are the
-// names the caller's index refers to, in directory order.
-// Gives false, having written nothing, when the package's layout is one this does not handle
-// (offsets relative to prefixed data, several disks, a directory or local header that does not
-// add up): the caller saves through libzip then. Raises EKmseError when the save fails; the
-// package is then as it was.
-bool SavePackageByCopying(const QString& fileName, const QByteArrayList& rawNames, const RKRPChanges& changes);
+// Saves the package (through a symbolic link, onto the file it names). Holding the writers'
+// lock, it reads the directory afresh, looks the names up in it, and builds the new image beside
+// the package: every run of unchanged entries (local headers, data, descriptors and any bytes
+// between them, exactly as they lie) is copied in the kernel, only the new entry's data is
+// written, and the central directory is written anew with the shifted offsets (zip64 where
+// needed). The image is flushed and read back (directory, offsets, local headers, the new data)
+// before it takes the package's name. Raises EKmseError, with the package as it was, when a name
+// is missing, refused or clashes, when the package's layout does not add up (damaged, entries
+// overlapping, data before the archive, a second end record in its comment), or when writing fails.
+void SavePackage(const QString& fileName, const RKRPChanges& changes);

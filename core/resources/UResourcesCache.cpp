@@ -1,15 +1,12 @@
 #include "core/resources/UResourcesCache.h"
 #include "core/base/UErrors.h"
+#include "core/base/UPlatformFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -42,8 +39,6 @@ QString TrimName(const QString& name)
     --end;
   return name.mid(begin, end - begin);
 }
-
-QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool IsAscii(const char* text, size_t length)
 {
@@ -94,55 +89,23 @@ public:
       FInKeyOrder = false;
     const int folderIndex = int(FFound.Folders.size());
     FFound.Folders.push_back(folder);
-    const QByteArray native = QFile::encodeName(folder.Path);
-    DIR* dir = opendir(native.constData());
-    if (!dir)
-      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, SystemError(errno)));
     std::vector<TFileEntry> files;
     std::vector<TChildFolder> folders;
-    const int fd = dirfd(dir);
-    errno = 0;
-    while (dirent* item = readdir(dir)) {
-      const char* name = item->d_name;
-      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        continue;
-      // The folder listing tells most kinds; links and the unknown are asked for. Linked folders
-      // are not entered (a link to a parent would never end); linked files count, dangling
-      // links do not.
-      bool isFolder = item->d_type == DT_DIR, isFile = item->d_type == DT_REG;
-      if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
-        struct stat st;
-        const int flags = item->d_type == DT_LNK ? 0 : AT_SYMLINK_NOFOLLOW;
-        if (fstatat(fd, name, &st, flags) != 0) {
-          const int error = errno;
-          if (error != ENOENT && error != ELOOP) {
-            closedir(dir);
-            throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(folder.Path + QFile::decodeName(name), SystemError(error)));
-          }
-        } else {
-          isFolder = S_ISDIR(st.st_mode) && item->d_type != DT_LNK;
-          isFile = S_ISREG(st.st_mode);
-        }
-      }
+    ListFolder(folder.Path, [&](const char* name, bool isFolder) {
       if (isFolder) {
         const QString decoded = QFile::decodeName(name);
         QString key = TrimName(decoded) + u'/';
         QString folded = Folded(key);
         folders.push_back({decoded, std::move(key), std::move(folded)});
-      } else if (isFile) {
-        const TFileEntry entry = AddName(name, folderIndex);
-        // ".pak" at the data root are the game's data packages; below it they are ordinary files
-        if (dataRoot && FFound.NameOf(entry).endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))
-          FFound.Names.truncate(entry.Name);
-        else
-          files.push_back(entry);
+        return;
       }
-      errno = 0;
-    }
-    const int error = errno;
-    closedir(dir);
-    if (error != 0)
-      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, SystemError(error)));
+      const TFileEntry entry = AddName(name, folderIndex);
+      // ".pak" at the data root are the game's data packages; below it they are ordinary files
+      if (dataRoot && FFound.NameOf(entry).endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))
+        FFound.Names.truncate(entry.Name);
+      else
+        files.push_back(entry);
+    });
     // Equal folded names keep the order the file system gave them, which is the order of
     // their names in the buffer. Equal names mean copies of one key: the scan is then out of
     // key order, and Publish sorts it and keeps one entry per key.

@@ -99,11 +99,20 @@ void OpenAppIniOptions(const QString& fileName)
   SetLegacyCodePage(AppIniOptions().CodePage);
 }
 
+QString AppIniPath(const QString& programFile, const QString& configDir)
+{
+  const QFileInfo program(programFile);
+  const QString fileName = program.completeBaseName() + QStringLiteral(".ini");
+  // An installed program's folder is the system's (/usr/bin), writable when run as root; a
+  // user's settings do not belong there.
+  const bool installed = QFileInfo(program.absoluteDir().filePath(QStringLiteral("../share/kmse"))).isDir();
+  if (!installed && QFileInfo(program.absolutePath()).isWritable())
+    return program.absoluteDir().filePath(fileName);
+  return QDir(configDir).filePath(fileName);
+}
+
 QString DefaultAppIniPath()
 {
-  const QFileInfo program(QCoreApplication::applicationFilePath());
-  const QString fileName = program.completeBaseName() + QStringLiteral(".ini");
-  if (QFileInfo(program.absolutePath()).isWritable())
-    return program.absoluteDir().filePath(fileName);
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(fileName);
+  return AppIniPath(QCoreApplication::applicationFilePath(),
+                    QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }

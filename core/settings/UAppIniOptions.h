@@ -47,6 +47,8 @@ private:
 TAppIniOptions& AppIniOptions();
 // Points the process-wide options at a file, reads it and makes its code page the legacy one.
 void OpenAppIniOptions(const QString& fileName);
-// The program's path with ".ini" when the program's folder is writable; otherwise the same file
-// name in the user's configuration folder.
+// The program's path with ".ini" when the program's folder is writable and the program is not an
+// installed one (its data in ../share/kmse); otherwise the same file name in configDir.
+QString AppIniPath(const QString& programFile, const QString& configDir);
+// AppIniPath of this program and the user's configuration folder.
 QString DefaultAppIniPath();

@@ -1,9 +1,8 @@
 #include "core/settings/UStartLanguage.h"
 #include "core/settings/UAppIniOptions.h"
+#include "core/settings/UDataFolders.h"
 #include "core/settings/ULanguageManager.h"
 
-#include <QCoreApplication>
-#include <QDir>
 
 namespace {
 
@@ -96,7 +95,7 @@ int DetectSystemUILanguage()
 
 QString DefaultLanguagesFolder()
 {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Languages"));
+  return FindDataFolder(QStringLiteral("Languages"));
 }
 
 void ChooseStartLanguage(TLanguageManager& manager, TAppIniOptions& options, const QString& languagesFolder,

@@ -14,7 +14,7 @@ QLocale LocaleOfLanguageId(int id);
 // The identifier of the system's user-interface language, 0 when unknown.
 int DetectSystemUILanguage();
 
-// The Languages folder beside the program.
+// The Languages data folder (see UDataFolders.h).
 QString DefaultLanguagesFolder();
 
 // Chooses the language at start: the default language is Russian (1049); the translation files

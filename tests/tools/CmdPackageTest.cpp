@@ -1,11 +1,18 @@
+#include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
+#include "core/map/UKRPManager.h"
 #include "support/UFakeGame.h"
 #include "support/UZipFixture.h"
 
 #include "tools/UToolRun.h"
 
+#include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -111,3 +118,105 @@ TEST_F(PackageCommandsTest, BadInputIsReportedAndChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray Noise(int size, quint32 seed)
+{
+  QByteArray out(size, Qt::Uninitialized);
+  for (char& c : out) {
+    seed = seed * 1664525u + 1013904223u;
+    c = char(seed >> 24);
+  }
+  return out;
+}
+
+// Every entry of the package, read and CRC-checked; empty when it does not open.
+QMap<QString, QByteArray> Contents(const QString& package)
+{
+  QMap<QString, QByteArray> out;
+  try {
+    TKRPManager krp;
+    krp.Open(package);
+    for (int i = 0; i < krp.Count(); ++i)
+      out[krp.ItemName(i)] = krp.Extract("/" + krp.ItemName(i)).value();
+  } catch (const EKmseError&) {
+    out.clear();
+  }
+  return out;
+}
+
+QStringList Leftovers(const QString& dir)
+{
+  return QDir(dir).entryList({"*.kmse-*"}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// Writers queue on the package's lock and each re-reads the directory: no change is lost.
+TEST_F(PackageCommandsTest, ConcurrentPutsAndRemovesLoseNothing)
+{
+  constexpr int Pairs = 20;
+  QMap<QString, QByteArray> expected;
+  QList<std::pair<QString, QByteArray>> files;
+  for (int i = 0; i < Pairs; ++i)
+    files.append({Folder + QString("old%1.bin").arg(i), Noise(200000, i)});
+  files.append({Folder + "map.xdb", "<AdvMapDesc/>"});
+  WritePackage(Package, files);
+  expected[Folder + "map.xdb"] = "<AdvMapDesc/>";
+  const QString source = Dir.filePath("new.bin");
+  WriteAll(source, Noise(300000, 77));
+  std::vector<std::unique_ptr<QProcess>> runs;
+  for (int i = 0; i < Pairs; ++i) {
+    expected[Folder + QString("new%1.bin").arg(i)] = Noise(300000, 77);
+    for (const QStringList& args : {QStringList{"put", Package, Folder + QString("new%1.bin").arg(i), source},
+                                    QStringList{"rm", Package, Folder + QString("old%1.bin").arg(i)}}) {
+      runs.push_back(std::make_unique<QProcess>());
+      runs.back()->start(QStringLiteral(KMSE_TOOL), args);
+    }
+  }
+  for (auto& run : runs) {
+    ASSERT_TRUE(run->waitForFinished(120000));
+    EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+  }
+  EXPECT_EQ(Contents(Package), expected);
+  EXPECT_EQ(Leftovers(Dir.path()), QStringList());
+}
+
+// Saves killed at any moment (SIGKILL leaves its new file behind, SIGTERM removes it) leave the
+// old or the new package, whole; the next save clears what the killed ones left.
+TEST_F(PackageCommandsTest, KilledSavesLeaveAWholePackageAndNoLeftoversAfterTheNextSave)
+{
+  QList<std::pair<QString, QByteArray>> files;
+  for (int i = 0; i < 8; ++i)
+    files.append({Folder + QString("part%1.bin").arg(i), Noise(1 << 20, i)});
+  WritePackage(Package, files);
+  const QMap<QString, QByteArray> before = Contents(Package);
+  QMap<QString, QByteArray> after = before;
+  after[Folder + "new.bin"] = Noise(2 << 20, 99);
+  const QString source = Dir.filePath("new.bin");
+  WriteAll(source, after[Folder + "new.bin"]);
+  quint32 seed = 2024;
+  int completed = 0;
+  for (int i = 0; i < 40; ++i) {
+    QProcess run;
+    run.start(QStringLiteral(KMSE_TOOL), {"put", Package, Folder + "new.bin", source});
+    ASSERT_TRUE(run.waitForStarted());
+    seed = seed * 1664525u + 1013904223u;
+    QThread::usleep(seed % 60000);
+    if (i % 2)
+      run.kill();
+    else
+      run.terminate();
+    run.waitForFinished();
+    completed += run.exitStatus() == QProcess::NormalExit;
+    const auto now = Contents(Package);
+    EXPECT_TRUE(now == before || now == after) << "kill " << i;
+    if (now == after)
+      RunTool({"rm", Package, Folder + "new.bin"});
+  }
+  EXPECT_LT(completed, 40); // the kills did land during saves
+  EXPECT_EQ(RunTool({"put", Package, Folder + "new.bin", source}).Exit, 0);
+  EXPECT_EQ(Contents(Package), after);
+  EXPECT_EQ(Leftovers(Dir.path()), QStringList());
+}

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,20 +190,31 @@ TEST_F(KRPManagerTest, RefusesNewNamesThatLeaveThePackage)
   EXPECT_EQ(ReadAll(Package), before);
 }
 
-TEST_F(KRPManagerTest, DeleteRemovesEveryEntryOfTheNameOnly)
+// A name spelled exactly like one entry means that entry; otherwise case is folded (for every
+// letter, not ASCII only), and a change hits one entry.
+TEST_F(KRPManagerTest, NamesDesignateOneEntrySpelledExactlyElseCaseFolded)
 {
   WritePackage(Package, {{"Maps/X/", ""}, {"Maps/X/a.lua", "a"}, {"maps/x/A.LUA", "dup"}, {"Maps/X/b.lua", "b"}});
   TKRPManager krp;
   krp.Open(Package);
-  krp.Delete("Maps/X/a.lua");
+  EXPECT_EQ(krp.Extract("/maps/x/A.LUA").value(), "dup");
+  krp.Write("maps/x/A.LUA", "dup changed");
+  EXPECT_EQ(krp.Extract("/Maps/X/a.lua").value(), "a");
+  krp.Delete("maps/x/A.LUA");
+  EXPECT_EQ(Names(Package), (QStringList{"Maps/X/", "Maps/X/a.lua", "Maps/X/b.lua"}));
+  krp.Delete("MAPS/X/A.LUA");
   EXPECT_EQ(Names(Package), (QStringList{"Maps/X/", "Maps/X/b.lua"}));
   krp.Delete("Maps/X/");
-  EXPECT_EQ(Names(Package), (QStringList{"Maps/X/b.lua"}));
   krp.Delete("Maps/X/b.lua"); // the last one: the package stays as an empty archive
   EXPECT_TRUE(QFile::exists(Package));
   EXPECT_EQ(krp.Count(), 0);
-  krp.Write("Maps/X/c.lua", "c");
-  EXPECT_EQ(Names(Package), QStringList{"Maps/X/c.lua"});
+  EXPECT_THROW(krp.Delete("Maps/X/b.lua"), EKmseError);
+
+  const QString upper = QString::fromUtf8("Maps/Я.txt"), lower = QString::fromUtf8("maps/я.txt");
+  krp.Write(upper, "1");
+  krp.Write(lower, "2"); // the same entry under folded case
+  EXPECT_EQ(Names(Package), QStringList{upper});
+  EXPECT_EQ(krp.Extract("/" + lower).value(), "2");
 }
 
 TEST_F(KRPManagerTest, AfterEveryChangeTheListMatchesAFreshOpen)
@@ -322,3 +336,133 @@ TEST_F(KRPManagerTest, FailedSavesLeaveThePackageUntouched)
 }
 
 } // namespace
+
+namespace {
+
+QMap<QString, QByteArray> Contents(const QString& fileName)
+{
+  TKRPManager krp;
+  krp.Open(fileName);
+  QMap<QString, QByteArray> out;
+  for (int i = 0; i < krp.Count(); ++i)
+    out[krp.ItemName(i)] = krp.Extract("/" + krp.ItemName(i)).value();
+  return out;
+}
+
+// The central directory record of `name` in `zip`, repeated `times` times, with the end record
+// counting the copies.
+QByteArray WithRepeatedRecord(QByteArray zip, const QByteArray& name, int times)
+{
+  const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+  qsizetype at = zip.indexOf(QByteArray("PK\x01\x02", 4));
+  while (zip.mid(at + 46, name.size()) != name)
+    at = zip.indexOf(QByteArray("PK\x01\x02", 4), at + 4);
+  const qsizetype length = 46 + name.size(); // fixtures write no extra fields or comments
+  const QByteArray record = zip.mid(at, length);
+  for (int i = 0; i < times; ++i)
+    zip.insert(end, record);
+  const qsizetype newEnd = end + times * length;
+  auto put16 = [&](qsizetype pos, int v) { zip[pos] = char(v & 0xFF); zip[pos + 1] = char(v >> 8); };
+  const int count = quint8(zip[newEnd + 10]) | quint8(zip[newEnd + 11]) << 8;
+  put16(newEnd + 8, count + times);
+  put16(newEnd + 10, count + times);
+  const quint32 size = quint32(quint8(zip[newEnd + 12]) | quint8(zip[newEnd + 13]) << 8) + quint32(times * length);
+  put16(newEnd + 12, int(size & 0xFFFF));
+  put16(newEnd + 14, int(size >> 16));
+  return zip;
+}
+
+} // namespace
+
+// Another program saved the package after it was opened: the save looks every name up in the
+// directory as it is now, never by a number read at open.
+TEST_F(KRPManagerTest, SavesAfterAnOutsideChangeHitTheNamedEntry)
+{
+  const QList<std::pair<QString, QByteArray>> files = {
+      {"Maps/X/a.txt", "a"}, {"Maps/X/map.xdb", "<map/>"}, {"Maps/X/s.lua", Script}, {"Maps/X/z.txt", "z"}};
+  const QList<std::pair<const char*, std::function<void(TKRPManager&)>>> outside = {
+      {"rm before", [](TKRPManager& k) { k.Delete("Maps/X/a.txt"); }},
+      {"put new", [](TKRPManager& k) { k.Write("Maps/X/new.txt", "new"); }},
+      {"rm the target", [](TKRPManager& k) { k.Delete("Maps/X/s.lua"); }},
+  };
+  for (const auto& [what, change] : outside) {
+    WritePackage(Package, files);
+    TKRPManager mine, other;
+    mine.Open(Package);
+    other.Open(Package);
+    change(other);
+    QMap<QString, QByteArray> expected = Contents(Package);
+    mine.Write("Maps/X/s.lua", "-- mine\n");
+    expected["Maps/X/s.lua"] = "-- mine\n";
+    mine.Delete("Maps/X/z.txt");
+    expected.remove("Maps/X/z.txt");
+    EXPECT_EQ(Contents(Package), expected) << what;
+  }
+}
+
+// Each refused before anything is written; the package stays as it was.
+TEST_F(KRPManagerTest, RefusesNamesThatClashOrBreakOtherTools)
+{
+  WritePackage(Package, {{"Maps/X/", ""}, {"Maps/X/map.xdb", "<x/>"}, {"Texts/a.txt", "a"}});
+  TKRPManager krp;
+  krp.Open(Package);
+  const QByteArray before = ReadAll(Package);
+  const QList<std::pair<QString, bool>> cases = {
+      {"Maps/X/", false},                  // data into a folder entry
+      {"Maps/X/map.xdb/sub.txt", false},   // below a file
+      {"maps/x/MAP.XDB/", true},           // a folder where a file is
+      {"Texts", false},                    // a file where a folder is implied
+      {"MAPS/x", false},                   // ... or has its own entry
+      {"a\nb.txt", false},                 // control characters forge listing lines
+      {"tab\t.txt", false},
+      {QString("c1") + QChar(0x85) + ".txt", false},
+      {QString(65536, u'n'), false},       // longer than a ZIP name's 16-bit length
+      {QString(65535, u'd') + "/", true},
+  };
+  for (const auto& [name, folder] : cases) {
+    EXPECT_THROW(folder ? krp.AddFolder(name) : krp.Write(name, "x"), EKmseError) << name.left(30).toStdString();
+    EXPECT_EQ(ReadAll(Package), before);
+  }
+  EXPECT_EQ(FolderListing(), QStringList{"map.krp"});
+  krp.Write(QString(65535, u'n'), "longest name"); // the longest a ZIP name may be
+  EXPECT_EQ(krp.Extract("/" + QString(65535, u'n')).value(), "longest name");
+}
+
+// Packages that readers disagree about or whose entries share bytes are read but never written.
+TEST_F(KRPManagerTest, RefusesToSaveAmbiguousOrOverlappingPackages)
+{
+  const QByteArray decoy = BuildZip({{"victim.txt", "other bytes"}});
+  const QList<std::pair<const char*, QByteArray>> cases = {
+      {"its comment holds a second end record", BuildZip({{"keep.bin", "keep"}, {"victim.txt", "victim"}}, decoy)},
+      {"entries overlap", WithRepeatedRecord(BuildZip({{"keep.bin", "keep"}, {"victim.txt", "victim"}}), "victim.txt", 3)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    WriteAll(Package, bytes);
+    TKRPManager krp;
+    krp.Open(Package);
+    EXPECT_EQ(krp.Extract("/victim.txt").value(), "victim") << what;
+    try {
+      krp.Delete("keep.bin");
+      ADD_FAILURE() << what << ": saved";
+    } catch (const EKmseError& e) {
+      EXPECT_TRUE(e.Message().contains(what)) << what << ": " << e.what();
+    }
+    EXPECT_EQ(ReadAll(Package), bytes) << what;
+  }
+}
+
+TEST_F(KRPManagerTest, SavesThroughASymbolicLinkAndClearsLeftoversOfDeadSaves)
+{
+  const QString real = Dir.filePath("real/map.krp"), link = Dir.filePath("link.krp");
+  ASSERT_TRUE(QDir(Dir.path()).mkpath("real"));
+  WritePackage(real, {{"a.txt", "a"}});
+  ASSERT_TRUE(QFile::link(real, link));
+  const QString stale = Dir.filePath("real/.map.krp.kmse-AbC123");
+  WriteAll(stale, "left by a save that was killed");
+  TKRPManager krp;
+  krp.Open(link);
+  krp.Write("b.txt", "b");
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+  EXPECT_EQ(Contents(real), (QMap<QString, QByteArray>{{"a.txt", "a"}, {"b.txt", "b"}}));
+  EXPECT_EQ(QDir(Dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"map.krp"});
+}

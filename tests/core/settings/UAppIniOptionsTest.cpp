@@ -263,3 +263,16 @@ TEST(MRUOpenFiles, AnEmptyListLeavesNoSection)
   TMRUOpenFiles().SaveToIni(ini, "FILES");
   EXPECT_EQ(ini.Sections(), QStringList({"X"}));
 }
+
+// The options file stays beside a program in a build folder or a portable copy, but never beside
+// an installed one, even where that folder is writable (root).
+TEST(DataFolders, OptionsFileBesideTheProgramUnlessInstalled)
+{
+  QTemporaryDir root;
+  QDir(root.path()).mkpath("build");
+  QDir(root.path()).mkpath("usr/bin");
+  QDir(root.path()).mkpath("usr/share/kmse");
+  const QString config = root.filePath("config");
+  EXPECT_EQ(AppIniPath(root.filePath("build/kmse"), config), root.filePath("build/kmse.ini"));
+  EXPECT_EQ(AppIniPath(root.filePath("usr/bin/kmse"), config), root.filePath("config/kmse.ini"));
+}

@@ -1,0 +1,393 @@
+#include "core/base/UPlatformFile.h"
+#include "core/base/UErrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr qint64 BlockSize = 1 << 20;
+constexpr char TemporaryMark[] = ".kmse-";
+constexpr qsizetype MaxNameBytes = 255;
+
+QString ErrnoText() { return QString::fromLocal8Bit(strerror(errno)); }
+
+RFileStamp StampOf(const struct stat& st)
+{
+  return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+bool ReadFully(int fd, char* data, qint64 size, qint64 at)
+{
+  while (size > 0) {
+    const ssize_t n = pread(fd, data, size_t(size), at);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = EIO; // the file ends early
+      return false;
+    }
+    data += n;
+    size -= n;
+    at += n;
+  }
+  return true;
+}
+
+// The hidden temporary name's prefix for a target: ".NAME.kmse-", NAME cut so that the whole
+// name with its six random letters fits a file name.
+QByteArray TemporaryPrefix(const QByteArray& target)
+{
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folder = target.left(slash + 1), name = target.mid(slash + 1);
+  const qsizetype room = MaxNameBytes - 1 - qsizetype(sizeof TemporaryMark - 1) - 6;
+  return folder + '.' + name.left(room) + TemporaryMark;
+}
+
+// Temporary files the signal handler removes: fixed buffers, since a handler may not allocate.
+constexpr int SlotCount = 8;
+std::array<std::array<char, 4096>, SlotCount> GSlotPaths;
+volatile sig_atomic_t GSlotUsed[SlotCount] = {};
+std::mutex GSlotLock;
+
+void RemoveOnSignal(int signal)
+{
+  for (int i = 0; i < SlotCount; ++i)
+    if (GSlotUsed[i])
+      ::unlink(GSlotPaths[i].data());
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void InstallSignalCleanup()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction old {};
+      // A program that handles or ignores the signal itself keeps doing so.
+      if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO)) {
+        struct sigaction act {};
+        act.sa_handler = RemoveOnSignal;
+        sigemptyset(&act.sa_mask);
+        sigaction(signal, &act, nullptr);
+      }
+    }
+  });
+}
+
+int TakeSlot(const QByteArray& path)
+{
+  if (path.size() >= qsizetype(GSlotPaths[0].size()))
+    return -1;
+  InstallSignalCleanup();
+  const std::lock_guard guard(GSlotLock);
+  for (int i = 0; i < SlotCount; ++i)
+    if (!GSlotUsed[i]) {
+      std::copy_n(path.constData(), path.size() + 1, GSlotPaths[i].data());
+      GSlotUsed[i] = 1;
+      return i;
+    }
+  return -1;
+}
+
+void FreeSlot(int slot)
+{
+  if (slot >= 0)
+    GSlotUsed[slot] = 0;
+}
+
+} // namespace
+
+std::optional<RFileStamp> FileStamp(const QString& path)
+{
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    return std::nullopt;
+  return StampOf(st);
+}
+
+QString ResolvedFilePath(const QString& path)
+{
+  const QString resolved = QFileInfo(path).canonicalFilePath();
+  return resolved.isEmpty() ? path : resolved;
+}
+
+TPlatformFile::~TPlatformFile() { Close(); }
+
+void TPlatformFile::Close()
+{
+  if (FFd >= 0)
+    ::close(std::exchange(FFd, -1));
+}
+
+bool TPlatformFile::Open(const QString& path)
+{
+  bool replaced = false;
+  return OpenOnce(path, false, replaced);
+}
+
+bool TPlatformFile::OpenLocked(const QString& path)
+{
+  for (;;) {
+    bool replaced = false;
+    if (OpenOnce(path, true, replaced))
+      return true;
+    if (!replaced)
+      return false;
+  }
+}
+
+bool TPlatformFile::OpenOnce(const QString& path, bool lock, bool& replaced)
+{
+  Close();
+  const QByteArray name = QFile::encodeName(path);
+  FFd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (FFd < 0 || fstat(FFd, &st) != 0) {
+    FError = ErrnoText();
+    Close();
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    FError = S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file");
+    Close();
+    return false;
+  }
+  if (lock) {
+    int result;
+    while ((result = flock(FFd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat now {};
+    if (result != 0 || fstat(FFd, &st) != 0) {
+      FError = ErrnoText();
+      Close();
+      return false;
+    }
+    // The writer we waited for may have put a new file in its place.
+    if (::stat(name.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+      replaced = true;
+      Close();
+      return false;
+    }
+  }
+  FSize = qint64(st.st_size);
+  FStamp = StampOf(st);
+  FMode = quint32(st.st_mode & 07777);
+  FOwner = quint32(st.st_uid);
+  FGroup = quint32(st.st_gid);
+  return true;
+}
+
+bool TPlatformFile::ReadAt(char* data, qint64 size, qint64 at) const
+{
+  if (ReadFully(FFd, data, size, at))
+    return true;
+  FError = ErrnoText();
+  return false;
+}
+
+bool TReplacementFile::Fail()
+{
+  FError = ErrnoText();
+  const int error = errno;
+  Drop();
+  errno = error;
+  return false;
+}
+
+bool TReplacementFile::Create(const QString& target, const TPlatformFile& like)
+{
+  Drop();
+  FTarget = QFile::encodeName(target);
+  FPath = TemporaryPrefix(FTarget) + "XXXXXX";
+  FFd = mkostemp(FPath.data(), O_CLOEXEC);
+  if (FFd < 0) {
+    FPath.clear();
+    return Fail();
+  }
+  FSlot = TakeSlot(FPath);
+  // Locked while it lives, so that another save's clean-up leaves it alone.
+  if (flock(FFd, LOCK_EX | LOCK_NB) != 0)
+    return Fail();
+  // Only root may give the file away; a member of the package's group may still keep that.
+  if (fchown(FFd, uid_t(like.FOwner), gid_t(like.FGroup)) != 0 && fchown(FFd, uid_t(-1), gid_t(like.FGroup)) != 0) {
+    // the file stays ours, as any new file would be
+  }
+  if (fchmod(FFd, mode_t(like.FMode)) != 0)
+    return Fail();
+  return true;
+}
+
+bool TReplacementFile::Write(const char* data, qint64 size, qint64 at)
+{
+  while (size > 0) {
+    const ssize_t n = pwrite(FFd, data, size_t(size), at);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = ENOSPC;
+      return Fail();
+    }
+    data += n;
+    size -= n;
+    at += n;
+  }
+  return true;
+}
+
+bool TReplacementFile::CopyFrom(const TPlatformFile& in, qint64 from, qint64 size, qint64 to)
+{
+  loff_t inAt = from, outAt = to;
+  const qint64 end = from + size;
+  while (inAt < end) {
+    const ssize_t n = copy_file_range(in.FFd, &inAt, FFd, &outAt, size_t(end - inAt), 0);
+    if (n > 0)
+      continue;
+    if (n == 0) { // the source ends early
+      errno = EIO;
+      return Fail();
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+      return Fail();
+    return CopyByBlocks(in.FFd, inAt, end, outAt);
+  }
+  return true;
+}
+
+bool TReplacementFile::CopyByBlocks(int in, qint64 from, qint64 end, qint64 to)
+{
+  std::vector<char> block(static_cast<size_t>(BlockSize));
+  while (from < end) {
+    const qint64 n = std::min(BlockSize, end - from);
+    if (!ReadFully(in, block.data(), n, from))
+      return Fail();
+    if (!Write(block.data(), n, to))
+      return false;
+    from += n;
+    to += n;
+  }
+  return true;
+}
+
+bool TReplacementFile::ReadAt(char* data, qint64 size, qint64 at) const
+{
+  if (ReadFully(FFd, data, size, at))
+    return true;
+  FError = ErrnoText();
+  return false;
+}
+
+bool TReplacementFile::Flush()
+{
+  return fsync(FFd) == 0 || Fail();
+}
+
+bool TReplacementFile::Commit()
+{
+  if (::rename(FPath.constData(), FTarget.constData()) != 0)
+    return Fail();
+  FreeSlot(std::exchange(FSlot, -1));
+  FPath.clear();
+  ::close(std::exchange(FFd, -1));
+  // The rename itself must reach the disk too; some file systems cannot flush a folder.
+  const qsizetype slash = FTarget.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : FTarget.left(slash);
+  const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    const bool synced = fsync(dir) == 0 || errno == EINVAL;
+    ::close(dir);
+    if (!synced) {
+      FError = ErrnoText();
+      return false;
+    }
+  }
+  return true;
+}
+
+void TReplacementFile::Drop()
+{
+  if (!FPath.isEmpty())
+    ::unlink(FPath.constData());
+  FreeSlot(std::exchange(FSlot, -1));
+  FPath.clear();
+  if (FFd >= 0)
+    ::close(std::exchange(FFd, -1));
+}
+
+void TReplacementFile::RemoveStale(const QString& target)
+{
+  const QByteArray prefix = TemporaryPrefix(QFile::encodeName(target));
+  const qsizetype slash = prefix.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : prefix.left(slash + 1), start = prefix.mid(slash + 1);
+  DIR* dir = opendir(folder.constData());
+  if (!dir)
+    return;
+  while (const dirent* e = readdir(dir)) {
+    const QByteArray name(e->d_name);
+    if (name.size() != start.size() + 6 || !name.startsWith(start))
+      continue;
+    const QByteArray path = (slash < 0 ? QByteArray() : folder) + name;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0)
+      continue;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.constData());
+    ::close(fd);
+  }
+  closedir(dir);
+}
+
+void ListFolder(const QString& folder, const std::function<void(const char* name, bool isFolder)>& each)
+{
+  DIR* dir = opendir(QFile::encodeName(folder).constData());
+  if (!dir)
+    throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder, ErrnoText()));
+  const int fd = dirfd(dir);
+  errno = 0;
+  while (const dirent* item = readdir(dir)) {
+    const char* name = item->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+      continue;
+    // The listing tells most kinds; links and the unknown are asked for.
+    bool isFolder = item->d_type == DT_DIR, isFile = item->d_type == DT_REG;
+    if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+      struct stat st;
+      if (fstatat(fd, name, &st, item->d_type == DT_LNK ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT && errno != ELOOP) {
+          const QString why = ErrnoText();
+          closedir(dir);
+          throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(folder + QFile::decodeName(name), why));
+        }
+      } else {
+        isFolder = S_ISDIR(st.st_mode) && item->d_type != DT_LNK;
+        isFile = S_ISREG(st.st_mode);
+      }
+    }
+    if (isFolder || isFile)
+      each(name, isFolder);
+    errno = 0;
+  }
+  const QString why = errno != 0 ? ErrnoText() : QString();
+  closedir(dir);
+  if (!why.isEmpty())
+    throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder, why));
+}

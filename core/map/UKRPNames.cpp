@@ -1,0 +1,77 @@
+#include "core/map/UKRPNames.h"
+#include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr qsizetype MaxNameBytes = 0xFFFF; // a ZIP name's length is 16 bits
+
+bool HasHighBytes(const QByteArray& bytes)
+{
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 128)
+      return true;
+  return false;
+}
+
+} // namespace
+
+QString DecodeEntryName(const QByteArray& raw, bool utf8, int host)
+{
+  if (!HasHighBytes(raw))
+    return QString::fromLatin1(raw);
+  if (utf8)
+    return QString::fromUtf8(raw);
+  return DecodeLegacy(raw, host == 0 ? OemCodePage : LegacyCodePage());
+}
+
+QString FoldEntryName(const QString& name) { return name.toCaseFolded(); }
+
+int FindEntryName(const QStringList& names, const QString& name, const QList<int>& skip)
+{
+  for (int i = 0; i < names.size(); ++i)
+    if (names[i] == name && !skip.contains(i))
+      return i;
+  const QString folded = FoldEntryName(name);
+  for (int i = 0; i < names.size(); ++i)
+    if (FoldEntryName(names[i]) == folded && !skip.contains(i))
+      return i;
+  return -1;
+}
+
+void CheckNewEntryName(const QString& name, const QByteArray& raw)
+{
+  const QStringList parts = name.split(u'/');
+  bool bad = name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || (name.size() > 1 && name[1] == u':');
+  for (qsizetype i = 0; i < parts.size() && !bad; ++i)
+    bad = parts[i] == u".." || parts[i] == u"." || (parts[i].isEmpty() && i + 1 < parts.size());
+  for (QChar c : name)
+    bad = bad || c.category() == QChar::Other_Control; // C0, DEL and C1: they forge lines of listings
+  if (bad)
+    throw EKmseError(QStringLiteral("Invalid entry name \"%1\".").arg(name));
+  if (raw.size() > MaxNameBytes)
+    throw EKmseError(QStringLiteral("Invalid entry name \"%1...\": longer than %2 bytes.").arg(name.left(40)).arg(MaxNameBytes));
+}
+
+void CheckNoFileFolderClash(const QStringList& names, const QString& name, const QList<int>& skip)
+{
+  const bool folder = name.endsWith(u'/');
+  const QString base = FoldEntryName(folder ? name.chopped(1) : name);
+  QSet<QString> files;
+  for (int i = 0; i < names.size(); ++i) {
+    if (skip.contains(i))
+      continue;
+    const QString other = FoldEntryName(names[i]);
+    if (!other.endsWith(u'/'))
+      files.insert(other);
+    if (!folder && other.startsWith(base + u'/'))
+      throw EKmseError(QStringLiteral("Cannot add the file \"%1\": a folder of that name exists (\"%2\").").arg(name, names[i]));
+  }
+  for (qsizetype slash = base.indexOf(u'/'); slash >= 0; slash = base.indexOf(u'/', slash + 1))
+    if (files.contains(base.left(slash)))
+      throw EKmseError(QStringLiteral("Cannot add \"%1\": \"%2\" is a file, not a folder.").arg(name, name.left(slash)));
+  if (folder && files.contains(base))
+    throw EKmseError(QStringLiteral("Cannot add the folder \"%1\": a file of that name exists.").arg(name));
+}

@@ -1,6 +1,7 @@
 #include "core/base/ULegacyCodec.h"
 #include "core/lsp/ULspFraming.h"
 #include "core/lsp/ULspServer.h"
+#include "core/settings/UDataFolders.h"
 #include "tools/UToolCommand.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ bool WaitForInput(qint64 deadline, const QElapsedTimer& clock)
 int RunLsp(const TToolArgs& args)
 {
   TLspServer::ROptions options;
-  options.LibsFolder = args.Option(QStringLiteral("libs"), QCoreApplication::applicationDirPath() + QStringLiteral("/Libs"));
+  options.LibsFolder = args.Option(QStringLiteral("libs"), FindDataFolder(QStringLiteral("Libs")));
   if (args.Options.contains(QStringLiteral("codepage"))) {
     bool ok = false;
     options.CodePage = args.Option(QStringLiteral("codepage")).toInt(&ok);

@@ -1,6 +1,7 @@
 #include "core/spell/USynSpellCheck.h"
 #include "core/spell/USpellWords.h"
 #include "core/spell/UUserDictionary.h"
+#include "core/settings/UDataFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,15 +118,13 @@ TSynSpellCheck& SpellChecker()
 
 QStringList DefaultDictionaryFolders()
 {
-  return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Dictionaries")),
-          QStringLiteral("/usr/share/hunspell")};
+  return {FindDataFolder(QStringLiteral("Dictionaries")), QStringLiteral("/usr/share/hunspell")};
 }
 
 QString DefaultUserDictionaryPath()
 {
-  const QString program = QCoreApplication::applicationDirPath();
-  const QFileInfo folder(QDir(program).filePath(QStringLiteral("Dictionaries")));
-  const bool writable = folder.isDir() ? folder.isWritable() : QFileInfo(program).isWritable();
+  const QFileInfo folder(FindDataFolder(QStringLiteral("Dictionaries")));
+  const bool writable = folder.isDir() ? folder.isWritable() : QFileInfo(folder.path()).isWritable();
   if (writable)
     return QDir(folder.filePath()).filePath(QStringLiteral("user.dic"));
   return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("user.dic"));

@@ -6,13 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 #include <zip.h>
 
 namespace {
 
-constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
 constexpr zip_uint32_t DirectoryAttribute = 16;
 
 // libzip leaves a name flagged as UTF-8 unchanged under the strict rule and converts any other
@@ -62,8 +63,10 @@ void TKRPManager::Open(const QString& fileName)
   Close();
   FFileName = fileName;
   const QFileInfo info(fileName);
-  if (!info.isFile())
-    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": no such file.").arg(fileName));
+  if (!info.isFile()) {
+    const QString why = info.isDir() ? QStringLiteral("it is a folder") : info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("no such file");
+    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, why));
+  }
   if (info.size() == 0)
     throw EKmseError(QStringLiteral("Cannot open map package \"%1\": not a ZIP archive.").arg(fileName));
   PinTimeZone();
@@ -109,32 +112,39 @@ int TKRPManager::IndexOf(const QString& path) const
   return -1;
 }
 
-std::optional<QByteArray> TKRPManager::Extract(const QString& path) const
+bool TKRPManager::ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const
 {
   const int index = IndexOf(path);
   if (index < 0)
-    return std::nullopt;
+    return false;
   auto fail = [&](const QString& why) {
     return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(FNames[index], FFileName, why));
   };
-  zip_file_t* file = zip_fopen_index(FArchive, zip_uint64_t(index), 0);
+  const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(FArchive, zip_uint64_t(index), 0), zip_fclose);
   if (!file)
     throw fail(ZipError(FArchive));
-  QByteArray data;
-  char buffer[64 * 1024];
+  std::vector<char> buffer(256 * 1024);
   for (;;) {
-    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-    if (n < 0 || data.size() + n > MaxEntrySize) {
-      const QString why = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QStringLiteral("entry too large");
-      zip_fclose(file);
-      throw fail(why);
-    }
+    const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+    if (n < 0)
+      throw fail(QString::fromLocal8Bit(zip_file_strerror(file.get())));
     if (n == 0)
-      break;
-    data.append(buffer, qsizetype(n));
+      return true;
+    sink(buffer.data(), qsizetype(n));
   }
-  if (zip_fclose(file) != 0)
-    throw fail(ZipError(FArchive));
+}
+
+std::optional<QByteArray> TKRPManager::Extract(const QString& path, qsizetype limit) const
+{
+  QByteArray data;
+  const bool found = ExtractTo(path, [&](const char* bytes, qsizetype size) {
+    if (data.size() + size > limit)
+      throw EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": larger than %3 MB.")
+                           .arg(ItemName(IndexOf(path)), FFileName).arg(limit / (1024 * 1024)));
+    data.append(bytes, size);
+  });
+  if (!found)
+    return std::nullopt;
   return data;
 }
 

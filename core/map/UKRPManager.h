@@ -3,6 +3,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 struct zip;
@@ -28,8 +29,13 @@ public:
   // "/path" asks for the whole name (spelled exactly, else with case folded), any other path for
   // the first name ending with it, case folded. -1 when nothing matches, the path is empty or nothing is open.
   int IndexOf(const QString& path) const;
-  // The entry's bytes; nullopt when no entry matches. Damaged data raises EKmseError.
-  std::optional<QByteArray> Extract(const QString& path) const;
+  // The entry's bytes; nullopt when no entry matches. Damaged data, or more than `limit` bytes,
+  // raises EKmseError.
+  std::optional<QByteArray> Extract(const QString& path, qsizetype limit = MaxEntrySize) const;
+  // Hands the entry's bytes to `sink` piece by piece, never holding them whole; false when no
+  // entry matches. Damaged data raises EKmseError, possibly after some pieces.
+  bool ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const;
+  static constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
   QString FindMapXdb() const;
   QString MapFolder() const { return FMapFolder; }
 

@@ -79,6 +79,7 @@ void TKRPManager::Open(const QString& fileName)
     zip_error_fini(&error);
     throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, text));
   }
+  FStamp = FileStamp(ResolvedFilePath(fileName));
   ReadNames();
   const QString descriptor = FindMapXdb();
   FMapFolder = descriptor.left(descriptor.lastIndexOf(u'/') + 1);
@@ -146,6 +147,20 @@ std::optional<QByteArray> TKRPManager::Extract(const QString& path, qsizetype li
   if (!found)
     return std::nullopt;
   return data;
+}
+
+bool TKRPManager::ChangedOnDisk() const
+{
+  return FArchive && FileStamp(ResolvedFilePath(FFileName)) != FStamp;
+}
+
+QByteArray TKRPManager::EntryStamp(const QString& path) const
+{
+  const int index = IndexOf(u'/' + path);
+  zip_stat_t st;
+  if (index < 0 || zip_stat_index(FArchive, zip_uint64_t(index), 0, &st) != 0)
+    return {};
+  return QByteArray::number(st.crc) + u':' + QByteArray::number(st.size) + u':' + QByteArray::number(st.comp_size);
 }
 
 QString TKRPManager::FindMapXdb() const

@@ -3,6 +3,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include "core/base/UPlatformFile.h"
 #include <functional>
 #include <optional>
 
@@ -38,6 +39,12 @@ public:
   static constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
   QString FindMapXdb() const;
   QString MapFolder() const { return FMapFolder; }
+  // Whether the package file is no longer the one last read (size, time, inode): another
+  // program saved it.
+  bool ChangedOnDisk() const;
+  // What tells one version of the entry "/path" designates from another (CRC and sizes); empty
+  // when there is none.
+  QByteArray EntryStamp(const QString& path) const;
 
   // Replace the entry that "/path" designates in the package as it is on disk when saving (it
   // keeps its stored name and place) or append a new one, and save. On failure the package file
@@ -57,4 +64,5 @@ private:
   QString FFileName;
   QStringList FNames;
   QString FMapFolder;
+  std::optional<RFileStamp> FStamp;
 };

@@ -30,6 +30,8 @@ const QList<RDKConst>& TDKConsts::Table()
     {"SLUA_ERROR_FMT", u"[Ошибка]: %s (в строке: %u) - %s"},
     {"SLUA_HINT_FMT", u"[Подсказка]:  Синтаксис успешно проверен - %s"},
     {"SLUA_LUA5_WARN_FMT", u"[Несовместимость с LUA 5]: %s (в строке: %u) - %s"},
+    {"SFILE_CHANGED_RELOAD_FMT", u"Файл \"%s\" изменён другой программой. Загрузить его заново, отказавшись от своих изменений ?"},
+    {"SFILE_CHANGED_OVERWRITE_FMT", u"Записать свой текст поверх изменений другой программы в файле \"%s\" ?"},
     {"SMOD_FILE_CLOSE_FMT", u"Закрытие файла \"%s\" приведёт к потере изменений. Вы уверены, что хотите продолжить ?"},
     {"SOPEN_FILE_ERROR_FMT", u"Ошибка обработки %s"},
     {"SOPEN_ZIPFILE_ERROR_FMT", u"Open file \"%s\" error."},

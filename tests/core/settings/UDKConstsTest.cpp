@@ -32,11 +32,11 @@ struct TEnglishScope {
 
 TEST(DKConsts, DefaultsAreTheRussianTextsAndFormatsFillPlaceholdersInOrder)
 {
-  EXPECT_EQ(TDKConsts::Table().size(), 43);
+  EXPECT_EQ(TDKConsts::Table().size(), 45);
   QSet<QString> names;
   for (const RDKConst& c : TDKConsts::Table())
     names.insert(c.Name);
-  EXPECT_EQ(names.size(), 43);
+  EXPECT_EQ(names.size(), 45);
 
   const TDKConsts& k = DKConsts();
   EXPECT_EQ(k.SASK_REPLACE_TEXT_FMT("a", "b"), QStringLiteral("Заменить текcт \"a\" на \"b\"?"));

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/UShellRules.h"
+#include "core/map/UOutsideChanges.h"
 #include "ui/UAppController.h"
 #include "ui/UErrorReport.h"
 
@@ -136,6 +137,11 @@ private:
   std::unique_ptr<TMapManager> FMapManager;
   std::unique_ptr<TResourcesCache> FResourcesCache;
   std::unique_ptr<TMapXDB> FMapXDB;
+  // Another program's saves of the package: the tree follows them, a page asks before saving over one.
+  TOutsideChanges FOutside;
+  class QFileSystemWatcher* FPackageWatcher = nullptr;
+  void WatchPackage(const QString& fileName);
+  bool ConfirmSaveOverOutsideChange(int index);
   std::unique_ptr<TExtLuaLibs> FLibs;
   TFindReplaceCommands* FFindReplace = nullptr; // owns the search options and the replace dialogs
   std::unique_ptr<TSearchInFilesForm> FSearchInFilesForm;

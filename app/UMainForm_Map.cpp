@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMenu>
 
@@ -37,6 +38,7 @@ bool TMainForm::OpenMap(const QString& fileName)
     return false; // no map is open
   }
   FMapManager = std::move(manager);
+  WatchPackage(fileName);
   // From here on the map stays open, whatever fails while its documents are opened.
   SetOpenActionsEnabled(false);
   AppIniOptions().MRUFiles.AddFile(fileName);
@@ -98,6 +100,7 @@ void TMainForm::CloseMap()
   KRPFrame1->OnOpenFile = nullptr;
   KRPFrame1->BuildTree(nullptr, {}, false);
   FMapXDB.reset();
+  WatchPackage({});
   FMapManager.reset();
   SetHeader();
   SetOpenActionsEnabled(true);
@@ -297,4 +300,25 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
   SaveGeometry();
   event->accept();
+}
+
+void TMainForm::WatchPackage(const QString& fileName)
+{
+  if (!FPackageWatcher) {
+    FPackageWatcher = new QFileSystemWatcher(this);
+    connect(FPackageWatcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+      // A save that renames a new file over the package ends the watch on the old one.
+      if (!FPackageWatcher->files().contains(path) && QFileInfo::exists(path))
+        FPackageWatcher->addPath(path);
+      if (FMapManager)
+        Command([&] {
+          if (FOutside.Refresh(*FMapManager))
+            KRPFrame1->RefreshTree();
+        });
+    });
+  }
+  if (!FPackageWatcher->files().isEmpty())
+    FPackageWatcher->removePaths(FPackageWatcher->files());
+  if (!fileName.isEmpty())
+    FPackageWatcher->addPath(fileName);
 }

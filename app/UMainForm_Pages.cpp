@@ -127,6 +127,7 @@ QWidget* TMainForm::AddFramePage(TCommonTabbedEditorFrame* frame)
   InstallEditorMenu(frame);
   jvpgctrlEditors->addTab(sheet, CommonDM().FileIcon(frame->GetImageIndex()), frame->GetCaption());
   FPages.append(TEditorPage{sheet, frame});
+  FOutside.Remember(*FMapManager, frame->GetFileName());
   return sheet;
 }
 
@@ -165,6 +166,7 @@ bool TMainForm::ClosePage(int index, bool ask)
       !AskYesNo(this, DKConsts().SMOD_FILE_CLOSE_FMT(page.Editor->GetCaption())))
     return false;
   FPages.removeAt(index);
+  FOutside.Forget(page.Editor->GetFileName());
   delete page.Sheet;
   return true;
 }
@@ -202,8 +204,38 @@ void TMainForm::PrevPage()
 void TMainForm::SavePage()
 {
   const int index = GetActivePageIndex();
-  if (index != -1 && FPages[index].Editor->IsModified())
-    FPages[index].Editor->Save();
+  if (index == -1 || !FPages[index].Editor->IsModified() || !ConfirmSaveOverOutsideChange(index))
+    return;
+  if (FPages[index].Editor->Save() && FMapManager)
+    FOutside.Remember(*FMapManager, FPages[index].Editor->GetFileName());
+}
+
+// False when the page must not save: its entry changed on disk and the user reloaded the page
+// or cancelled.
+bool TMainForm::ConfirmSaveOverOutsideChange(int index)
+{
+  if (!FMapManager)
+    return true;
+  if (FOutside.Refresh(*FMapManager))
+    KRPFrame1->RefreshTree();
+  const TEditorPage page = FPages[index];
+  const QString path = page.Editor->GetFileName();
+  if (!FOutside.ChangedOutside(*FMapManager, path))
+    return true;
+  // A page whose entry is gone has nothing to reload.
+  if (!FMapManager->EntryStamp(path).isEmpty() && AskYesNo(this, DKConsts().SFILE_CHANGED_RELOAD_FMT(path))) {
+    const TPageKind kind = dynamic_cast<TLuaFrame*>(page.Editor)        ? pkLua
+                           : dynamic_cast<TXMLFrame*>(page.Editor)      ? pkXML
+                           : dynamic_cast<TTxtFrame*>(page.Editor)       ? pkTxt
+                                                                        : pkUnknown;
+    ClosePage(index, false);
+    Command([&] {
+      if (QWidget* sheet = CreatePage(kind, path))
+        jvpgctrlEditors->setCurrentWidget(sheet);
+    });
+    return false;
+  }
+  return AskYesNo(this, DKConsts().SFILE_CHANGED_OVERWRITE_FMT(path));
 }
 
 void TMainForm::ShowTabMenu(const QPoint& pos)

@@ -212,13 +212,16 @@ void BM_Replace100KbIn200MbPackage(benchmark::State& state)
     zip.Add("Maps/SingleMissions/T/map.xdb", "<AdvMapDesc/>", false);
   }
   const long baseline = Run({Tool(), "put", tiny, "Maps/SingleMissions/T/x.bin", entry}).MaxRssKb;
-  double kmse = 0, cp = 0, zip = 0;
+  double kmse = 0, cp = 0, durable = 0, zip = 0, small = 0;
   long peak = 0;
   for (auto _ : state) {
     const RRun put = Run({Tool(), "put", work, QString::fromLatin1(Target), entry});
     kmse += put.Seconds;
     peak = std::max(peak, put.MaxRssKb);
     cp += Run({"cp", big, copy}).Seconds;
+    // The floor for a save that replaces the file and survives a power cut.
+    durable += Run({"sh", "-c", "cp \"$1\" \"$2.tmp\" && sync \"$2.tmp\" && mv \"$2.tmp\" \"$2\"", "sh", big, copy}).Seconds;
+    small += Run({Tool(), "put", tiny, "Maps/SingleMissions/T/x.bin", entry}).Seconds;
     zip += Run({"zip", "-q", zipPackage, QString::fromLatin1(Target)}, zipDir).Seconds;
     state.SetIterationTime(put.Seconds);
   }
@@ -226,6 +229,9 @@ void BM_Replace100KbIn200MbPackage(benchmark::State& state)
   state.counters["kmse_s"] = kmse / n;
   state.counters["cp_s"] = cp / n;
   state.counters["zip_s"] = zip / n;
+  state.counters["durable_cp_s"] = durable / n;
+  state.counters["over_durable_cp"] = kmse / durable;
+  state.counters["small_put_s"] = small / n;
   state.counters["over_cp"] = kmse / cp;
   state.counters["over_zip"] = kmse / zip;
   state.counters["peak_over_baseline_MB"] = double(peak - baseline) / 1024.0;

@@ -35,8 +35,12 @@ bool CheckScript(const QString& name, const QByteArray& content, const REngines&
   return findings.empty();
 }
 
-// Checks every ".lua" entry; false when one failed or there is none. Raises when unreadable.
-bool CheckPackage(const QString& fileName, const REngines& engines)
+// Inflating stops here: a script is never this large, a deflate bomb would be.
+constexpr qsizetype MaxScriptSize = 64 * 1024 * 1024;
+
+// Checks every ".lua" entry; false when one failed or there is none. An entry that cannot be read
+// is reported and sets `unreadable`; the others are still checked.
+bool CheckPackage(const QString& fileName, const REngines& engines, bool& unreadable)
 {
   TKRPManager package;
   package.Open(fileName);
@@ -46,13 +50,18 @@ bool CheckPackage(const QString& fileName, const REngines& engines)
     const QString entry = package.ItemName(i);
     if (!entry.endsWith(QLatin1String(".lua"), Qt::CaseInsensitive))
       continue;
-    const std::optional<QByteArray> content = package.Extract(QLatin1Char('/') + entry);
-    if (!content)
-      throw EKmseError(QStringLiteral("%1: cannot read %2").arg(fileName, entry));
+    std::optional<QByteArray> content;
+    try {
+      content = package.Extract(QLatin1Char('/') + entry, MaxScriptSize);
+    } catch (const EKmseError& e) {
+      ToolDiagnostic(fileName + QLatin1Char('/') + entry, 0, true, e.Message());
+      unreadable = true;
+      continue;
+    }
     ++scripts;
     passed = CheckScript(fileName + QLatin1Char('/') + entry, *content, engines) && passed;
   }
-  if (scripts == 0)
+  if (scripts == 0 && !unreadable)
     ToolErr(QStringLiteral("kmse-tool: %1: the package holds no .lua file").arg(fileName));
   return passed && scripts > 0;
 }
@@ -68,7 +77,7 @@ int RunCheck(const TToolArgs& args)
   for (const QString& fileName : args.Positional) {
     try {
       if (fileName.endsWith(QLatin1String(".krp"), Qt::CaseInsensitive)) {
-        passed = CheckPackage(fileName, engines) && passed;
+        passed = CheckPackage(fileName, engines, unreadable) && passed;
         continue;
       }
       QFile file(fileName);

@@ -2,7 +2,9 @@
 #include "core/base/UErrors.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -123,7 +125,11 @@ int main(int argc, char** argv)
   if (args.Positional.size() < command->MinArgs || (command->MaxArgs >= 0 && args.Positional.size() > command->MaxArgs))
     return ToolFail(QStringLiteral("usage: kmse-tool %1").arg(command->Usage));
   try {
-    return command->Run(args);
+    const int exit = command->Run(args);
+    // A full disk or a closed pipe must not pass for a complete copy.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0)
+      return ToolFail(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return exit;
   } catch (const EKmseError& e) {
     return ToolFail(e.Message());
   } catch (const std::exception& e) {

@@ -7,13 +7,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 #include <zip.h>
 
 namespace {
 
-constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
 constexpr zip_uint32_t DirectoryAttribute = 16;
 
 // libzip leaves a name flagged as UTF-8 unchanged under the strict rule and converts any other
@@ -30,6 +31,21 @@ QString DecodeEntryName(zip_t* archive, zip_uint64_t index)
 }
 
 QString ZipError(zip_t* archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
+
+using ZipFile = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
+
+EKmseError ReadError(const QString& entry, const QString& package, const QString& why)
+{
+  return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(entry, package, why));
+}
+
+ZipFile OpenEntry(zip_t* archive, int index, const QString& entry, const QString& package)
+{
+  ZipFile file(zip_fopen_index(archive, zip_uint64_t(index), 0), zip_fclose);
+  if (!file)
+    throw ReadError(entry, package, ZipError(archive));
+  return file;
+}
 
 // libzip converts every entry's DOS time with mktime, and glibc re-reads the time zone file on
 // each call while TZ is unset: a package of 20,000 entries cost 20,000 stat calls. Naming the
@@ -63,8 +79,10 @@ void TKRPManager::Open(const QString& fileName)
   Close();
   FFileName = fileName;
   const QFileInfo info(fileName);
-  if (!info.isFile())
-    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": no such file.").arg(fileName));
+  if (!info.isFile()) {
+    const QString why = info.isDir() ? QStringLiteral("it is a folder") : info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("no such file");
+    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, why));
+  }
   if (info.size() == 0)
     throw EKmseError(PackageOpenError(fileName, ZIP_ER_NOZIP));
   PinTimeZone();
@@ -72,6 +90,7 @@ void TKRPManager::Open(const QString& fileName)
   FArchive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
   if (!FArchive)
     throw EKmseError(PackageOpenError(fileName, code));
+  FStamp = FileStamp(ResolvedFilePath(fileName));
   ReadNames();
   const QString descriptor = FindMapXdb();
   FMapFolder = descriptor.left(descriptor.lastIndexOf(u'/') + 1);
@@ -105,40 +124,51 @@ int TKRPManager::IndexOf(const QString& path) const
   return -1;
 }
 
-std::optional<QByteArray> TKRPManager::Extract(const QString& path) const
+bool TKRPManager::ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const
+{
+  const int index = IndexOf(path);
+  if (index < 0)
+    return false;
+  const ZipFile file = OpenEntry(FArchive, index, FNames[index], FFileName);
+  std::vector<char> buffer(256 * 1024);
+  for (;;) {
+    const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+    if (n < 0)
+      throw ReadError(FNames[index], FFileName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
+    if (n == 0)
+      return true;
+    sink(buffer.data(), qsizetype(n));
+  }
+}
+
+std::optional<QByteArray> TKRPManager::Extract(const QString& path, qsizetype limit) const
 {
   const int index = IndexOf(path);
   if (index < 0)
     return std::nullopt;
-  return ExtractAt(index);
+  return ExtractAt(index, limit);
 }
 
-QByteArray TKRPManager::ExtractAt(int index) const
+QByteArray TKRPManager::ExtractAt(int index, qsizetype limit) const
 {
-  auto fail = [&](const QString& why) {
-    return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(FNames[index], FFileName, why));
-  };
-  zip_file_t* file = zip_fopen_index(FArchive, zip_uint64_t(index), 0);
-  if (!file)
-    throw fail(ZipError(FArchive));
+  const ZipFile file = OpenEntry(FArchive, index, FNames[index], FFileName);
   // Read straight into a buffer of the stated size; the stated size is a hint only (a damaged
   // header may lie, so no more than a modest size is taken on its word), the reads decide.
   QByteArray data;
   zip_stat_t stat;
   if (zip_stat_index(FArchive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-      stat.size <= zip_uint64_t(64 * 1024 * 1024))
+      stat.size <= zip_uint64_t(qMin<qsizetype>(limit, 64 * 1024 * 1024)))
     data.resize(qsizetype(stat.size));
   qsizetype got = 0;
   char buffer[64 * 1024];
   for (;;) {
     char* into = got < data.size() ? data.data() + got : buffer;
     const zip_uint64_t room = got < data.size() ? zip_uint64_t(data.size() - got) : sizeof buffer;
-    const zip_int64_t n = zip_fread(file, into, room);
-    if (n < 0 || got + n > MaxEntrySize) {
-      const QString why = n < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QStringLiteral("entry too large");
-      zip_fclose(file);
-      throw fail(why);
-    }
+    const zip_int64_t n = zip_fread(file.get(), into, room);
+    if (n < 0)
+      throw ReadError(FNames[index], FFileName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
+    if (got + n > limit)
+      throw ReadError(FNames[index], FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024)));
     if (n == 0)
       break;
     if (into == buffer)
@@ -146,9 +176,21 @@ QByteArray TKRPManager::ExtractAt(int index) const
     got += qsizetype(n);
   }
   data.truncate(got);
-  if (zip_fclose(file) != 0)
-    throw fail(ZipError(FArchive));
   return data;
+}
+
+bool TKRPManager::ChangedOnDisk() const
+{
+  return FArchive && FileStamp(ResolvedFilePath(FFileName)) != FStamp;
+}
+
+QByteArray TKRPManager::EntryStamp(const QString& path) const
+{
+  const int index = IndexOf(u'/' + path);
+  zip_stat_t st;
+  if (index < 0 || zip_stat_index(FArchive, zip_uint64_t(index), 0, &st) != 0)
+    return {};
+  return QByteArray::number(st.crc) + u':' + QByteArray::number(st.size) + u':' + QByteArray::number(st.comp_size);
 }
 
 QString TKRPManager::FindMapXdb() const

@@ -3,6 +3,8 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include "core/base/UPlatformFile.h"
+#include <functional>
 #include <optional>
 
 struct zip;
@@ -28,12 +30,23 @@ public:
   // "/path" asks for the whole name (spelled exactly, else with case folded), any other path for
   // the first name ending with it, case folded. -1 when nothing matches, the path is empty or nothing is open.
   int IndexOf(const QString& path) const;
-  // The entry's bytes; nullopt when no entry matches. Damaged data raises EKmseError.
-  std::optional<QByteArray> Extract(const QString& path) const;
-  // The bytes of the entry at that index (0 <= index < Count()); damaged data raises.
-  QByteArray ExtractAt(int index) const;
+  // The entry's bytes; nullopt when no entry matches. Damaged data, or more than `limit` bytes,
+  // raises EKmseError.
+  std::optional<QByteArray> Extract(const QString& path, qsizetype limit = MaxEntrySize) const;
+  // Hands the entry's bytes to `sink` piece by piece, never holding them whole; false when no
+  // entry matches. Damaged data raises EKmseError, possibly after some pieces.
+  bool ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const;
+  // The bytes of the entry at that index (0 <= index < Count()); as Extract.
+  QByteArray ExtractAt(int index, qsizetype limit = MaxEntrySize) const;
+  static constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
   QString FindMapXdb() const;
   QString MapFolder() const { return FMapFolder; }
+  // Whether the package file is no longer the one last read (size, time, inode): another
+  // program saved it.
+  bool ChangedOnDisk() const;
+  // What tells one version of the entry "/path" designates from another (CRC and sizes); empty
+  // when there is none.
+  QByteArray EntryStamp(const QString& path) const;
 
   // Replace the entry that "/path" designates in the package as it is on disk when saving (it
   // keeps its stored name and place) or append a new one, and save. On failure the package file
@@ -53,4 +66,5 @@ private:
   QString FFileName;
   QStringList FNames;
   QString FMapFolder;
+  std::optional<RFileStamp> FStamp;
 };

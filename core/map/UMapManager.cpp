@@ -196,3 +196,11 @@ void TMapManager::Rebuild()
     if (!FEntries.Exists(entry.Path))
       FEntries.Add(entry);
 }
+
+QByteArray TMapManager::EntryStamp(const QString& path) const
+{
+  const int index = IndexOf(u'/' + path);
+  return index >= 0 && KindAt(index) == mekArchive ? Archive().EntryStamp(path) : QByteArray();
+}
+
+bool TMapManager::PackageChangedOnDisk() const { return FArchive && FArchive->ChangedOnDisk(); }

@@ -61,6 +61,11 @@ public:
   QString Rename(const QString& path, const QString& newName);
   void AddExternalFile(const QString& fileName);
 
+  // Whether another program saved the package since it was last read.
+  bool PackageChangedOnDisk() const;
+  // For a package entry, what tells its versions apart (TKRPManager::EntryStamp); empty otherwise.
+  QByteArray EntryStamp(const QString& path) const;
+
   // Re-reads the package and rescans the game folders, then rebuilds the list.
   void Reload();
   // Package entries, then game files under the map folder (a game file with a package entry's

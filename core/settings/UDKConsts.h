@@ -75,6 +75,11 @@ public:
     return Format(Text("SLUA_LUA5_WARN_FMT"), {message, QString::number(line), dateTime});
   }
   QString SMRU_FILE_GONE_FMT(const QString& path) const { return Format(Text("SMRU_FILE_GONE_FMT"), {path}); }
+  QString SFILE_CHANGED_RELOAD_FMT(const QString& path) const { return Format(Text("SFILE_CHANGED_RELOAD_FMT"), {path}); }
+  QString SFILE_CHANGED_OVERWRITE_FMT(const QString& path) const
+  {
+    return Format(Text("SFILE_CHANGED_OVERWRITE_FMT"), {path});
+  }
   QString SMOD_FILE_CLOSE_FMT(const QString& path) const
   {
     return Format(Text("SMOD_FILE_CLOSE_FMT"), {path});

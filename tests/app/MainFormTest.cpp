@@ -1,5 +1,6 @@
 #include "app/UInputQuery.h"
 #include "app/UMainForm.h"
+#include "core/map/UKRPManager.h"
 #include "core/map/UMapManager.h"
 #include "core/map/UMapXDB.h"
 #include "core/settings/UAppIniOptions.h"
@@ -333,6 +334,53 @@ TEST_F(MainFormTest, SaveWritesIntoThePackageAndRefusesAVanishedEntry)
   EXPECT_FALSE(Messages.isEmpty());
   EXPECT_TRUE(Form->GetPage(0).Editor->IsModified());
   EXPECT_EQ(LuaEditor(0)->text(), QStringLiteral("x = 11\n"));
+}
+
+// Another program saved the page's entry: the save asks (reload? else overwrite?) and never
+// overwrites silently.
+TEST_F(MainFormTest, SaveAsksBeforeOverwritingAnOutsideChangeOfTheEntry)
+{
+  AppIniOptions().OpenMapXDB = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  const QString script = MapDir + QStringLiteral("MapScript.lua");
+  auto outside = [&](const QByteArray& text) {
+    TKRPManager other;
+    other.Open(Package);
+    other.Write(script, text);
+  };
+  auto onDisk = [&] {
+    TKRPManager reread;
+    reread.Open(Package);
+    return reread.Extract(u'/' + script).value();
+  };
+  outside("-- outside 1\n");
+  LuaEditor(0)->setText(QStringLiteral("x = 10\n"));
+  Answers = {false, false}; // neither reload nor overwrite
+  Form->SavePage();
+  ASSERT_EQ(Messages.size(), 2);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_CHANGED_RELOAD_FMT(script));
+  EXPECT_EQ(Messages[1].Text, DKConsts().SFILE_CHANGED_OVERWRITE_FMT(script));
+  EXPECT_EQ(onDisk(), "-- outside 1\n");
+  EXPECT_TRUE(Form->GetPage(0).Editor->IsModified());
+
+  Messages.clear();
+  Answers = {false, true}; // overwrite
+  Form->SavePage();
+  EXPECT_EQ(Messages.size(), 2);
+  EXPECT_TRUE(Form->MapManager()->LoadText(script).startsWith(QStringLiteral("x = 10")));
+  Messages.clear();
+  LuaEditor(0)->setText(QStringLiteral("x = 11\n"));
+  Form->SavePage(); // our own save is no outside change
+  EXPECT_TRUE(Messages.isEmpty());
+
+  outside("-- outside 2\n");
+  LuaEditor(0)->setText(QStringLiteral("x = 12\n"));
+  Answers = {true}; // reload
+  Form->SavePage();
+  EXPECT_EQ(onDisk(), "-- outside 2\n");
+  ASSERT_EQ(Form->GetPageCount(), 1);
+  EXPECT_FALSE(Form->GetPage(0).Editor->IsModified());
+  EXPECT_TRUE(LuaEditor(0)->text().startsWith(QStringLiteral("-- outside 2")));
 }
 
 TEST_F(MainFormTest, CreatingFoldersAndFilesLoopsOnBadNames)

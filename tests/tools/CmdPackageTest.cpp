@@ -12,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -219,4 +220,37 @@ TEST_F(PackageCommandsTest, KilledSavesLeaveAWholePackageAndNoLeftoversAfterTheN
   EXPECT_EQ(RunTool({"put", Package, Folder + "new.bin", source}).Exit, 0);
   EXPECT_EQ(Contents(Package), after);
   EXPECT_EQ(Leftovers(Dir.path()), QStringList());
+}
+
+TEST_F(PackageCommandsTest, WriteErrorsUnreadableEntriesAndOddFilesAreReported)
+{
+  for (const QStringList& args : {QStringList{"cat", Package, "MapScript.lua"}, QStringList{"ls", Package}}) {
+    QProcess run;
+    run.setStandardOutputFile("/dev/full");
+    run.start(QStringLiteral(KMSE_TOOL), args);
+    ASSERT_TRUE(run.waitForFinished());
+    EXPECT_EQ(run.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.readAllStandardError().contains("cannot write the output")) << args.join(' ').toStdString();
+  }
+
+  QList<RZipFixtureEntry> entries(3);
+  entries[0] = {"a_bad.lua", "x = 1\n"};
+  entries[0].BadCrc = true;
+  entries[1] = {"b_error.lua", "x = = 1\n"};
+  entries[2] = {"c_good.lua", "x = 1\n"};
+  const QString scripts = Dir.filePath("scripts.krp");
+  WriteZip(scripts, entries);
+  const auto check = RunTool({"check", "--engine", "lua4", scripts});
+  EXPECT_EQ(check.Exit, 2);
+  EXPECT_TRUE(check.Out.contains(scripts + "/a_bad.lua: error: ")) << check.Out.toStdString();
+  EXPECT_TRUE(check.Out.contains(scripts + "/b_error.lua:1: error: ")) << check.Out.toStdString();
+
+  const QString fifo = Dir.filePath("fifo.krp");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("folder.krp"));
+  for (const auto& [file, says] : {std::pair{fifo, "not a regular file"}, std::pair{Dir.filePath("folder.krp"), "it is a folder"}}) {
+    const auto run = RunTool({"ls", file});
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_TRUE(run.Err.contains(says)) << run.Err.toStdString();
+  }
 }

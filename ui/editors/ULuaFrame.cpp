@@ -11,6 +11,7 @@
 #include "ui/editors/ULuaFrame_Balloon.h"
 #include "ui/editors/ULuaFrame_Comments.h"
 #include "ui/editors/ULuaFrame_FileNames.h"
+#include "ui/editors/UScintillaText.h"
 
 #include <Qsci/qscilexerlua.h>
 #include <Qsci/qsciscintilla.h>
@@ -197,11 +198,11 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
     QScopedValueRollback quiet(FQuiet, true);
     synedtScript->clear();
     synedtScript->markerDeleteAll();
-    synedtScript->setText(FScript.Load(content));
+    SetScintillaText(synedtScript, FScript.Load(content));
     synedtScript->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     synedtScript->setModified(false);
   }
-  FScript.SetSavedText(synedtScript->text());
+  FScript.SetSavedText(ScintillaText(synedtScript));
   FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
   try {
     FLibsModel.Fill(libs);
@@ -214,14 +215,14 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
 
 bool TLuaFrame::IsModified() const
 {
-  return FScript.IsModified(synedtScript->text());
+  return FScript.IsModified(ScintillaText(synedtScript));
 }
 
 bool TLuaFrame::Save()
 {
   if (!FMapManager)
     return false;
-  const QString text = synedtScript->text();
+  const QString text = ScintillaText(synedtScript);
   try {
     FMapManager->Save(FFileName, FScript.Encode(text));
   } catch (const EKmseError& e) { // the page keeps its text and stays modified
@@ -238,7 +239,7 @@ void TLuaFrame::Revert()
   if (AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES())) {
     {
       QScopedValueRollback quiet(FQuiet, true);
-      synedtScript->setText(FScript.SavedText());
+      SetScintillaText(synedtScript, FScript.SavedText());
     }
     CheckSyntax();
     UpdateOutline();
@@ -248,7 +249,7 @@ void TLuaFrame::Revert()
 
 void TLuaFrame::CheckSyntax()
 {
-  CheckSyntax(synedtScript->text());
+  CheckSyntax(ScintillaText(synedtScript));
 }
 
 void TLuaFrame::CheckSyntax(const QString& text)
@@ -281,7 +282,7 @@ void TLuaFrame::UpdateGutterMarks()
 
 void TLuaFrame::UpdateOutline()
 {
-  UpdateOutline(synedtScript->text());
+  UpdateOutline(ScintillaText(synedtScript));
 }
 
 void TLuaFrame::UpdateOutline(const QString& text)
@@ -295,7 +296,7 @@ void TLuaFrame::UpdateOutline(const QString& text)
 void TLuaFrame::ParseScriptFunctions()
 {
   if (FScriptLib)
-    FScriptLib->LoadText(synedtScript->text(), FFileName);
+    FScriptLib->LoadText(ScintillaText(synedtScript), FFileName);
 }
 
 void TLuaFrame::ScriptTextChanged()
@@ -307,7 +308,7 @@ void TLuaFrame::ScriptTextChanged()
 // Word highlights (to come) are marked for recomputation here, before the check.
 void TLuaFrame::RefreshAfterChange()
 {
-  const QString text = synedtScript->text(); // one copy of a long script per change
+  const QString text = ScintillaText(synedtScript); // one copy of a long script per change
   CheckSyntax(text);
   UpdateOutline(text);
   DoModifiedChanged();

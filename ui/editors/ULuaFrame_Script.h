@@ -18,6 +18,11 @@ public:
   const QString& SavedText() const { return FSavedText; }
   bool IsModified(const QString& current) const { return current != FSavedText; }
   TEncoding Encoding() const { return FEncoding; }
+  // The mark the save writes first; empty for the legacy code page. The game's engine does
+  // not skip it, so a script saved with one fails there.
+  QByteArray ByteOrderMark() const;
+  // From now on the script is saved in the legacy code page, without a mark.
+  void DropByteOrderMark() { FEncoding = enLegacy; }
 
   static TEncoding DetectEncoding(const QByteArray& content);
 

@@ -179,6 +179,39 @@ TEST_F(LuaFrameTest, SaveRefusesACharacterTheCodePageLacks)
   EXPECT_EQ(StoredScript(), stored);
 }
 
+// Every byte value but the line ends, NUL and the one 1251 leaves undefined (0x98) included:
+// a save without an edit gives the file back, and an edit changes only its own line.
+TEST_F(LuaFrameTest, EveryByteSurvivesLoadAndSave)
+{
+  QByteArray everyByte;
+  for (int b = 0; b < 256; ++b)
+    if (b != '\r' && b != '\n')
+      everyByte += char(b);
+  const QByteArray stored = "x = 1\r\n-- " + everyByte + "\r\ny = 2\r\n";
+  WritePackage(Package, {{ScriptPath, stored}});
+  TMapManager map;
+  map.Open(Package);
+  TLuaFrame page;
+  page.LoadScript(&map, ScriptPath, &Libs, *map.OpenStream(ScriptPath));
+  EXPECT_FALSE(page.IsModified());
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(StoredScript(), stored);
+
+  QsciScintilla* editor = page.GetTextEditor();
+  editor->setSelection(0, 4, 0, 5);
+  editor->replaceSelectedText(QStringLiteral("10"));
+  EXPECT_TRUE(page.IsModified());
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(StoredScript(), "x = 10\r\n-- " + everyByte + "\r\ny = 2\r\n");
+
+  Answer = true; // going back to the saved text keeps the bytes after a NUL too
+  editor->setText(QStringLiteral("gone"));
+  page.Revert();
+  EXPECT_FALSE(page.IsModified());
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(StoredScript(), "x = 10\r\n-- " + everyByte + "\r\ny = 2\r\n");
+}
+
 TEST_F(LuaFrameTest, RevertAsksAndGoesBackToTheLastSavedText)
 {
   const QString loaded = Text();

@@ -17,9 +17,9 @@ struct REngines {
   bool Lua5OnlyAfterLua4; // as the editor does
 };
 
-// The bytes the game's engine reads: a file without a byte-order mark goes as it is; a text
-// with a mark is decoded and put into the legacy code page.
-QByteArray EngineBytes(const QByteArray& content)
+// Lua 5.1 judges the text: a file with a byte-order mark is decoded and put into the legacy
+// code page. Lua 4.0 gets the bytes as stored, as the game reads them, mark included.
+QByteArray Lua5Bytes(const QByteArray& content)
 {
   const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(content);
   if (!encoding)
@@ -31,18 +31,17 @@ QByteArray EngineBytes(const QByteArray& content)
 // Prints the failures of one script; true when every check it ran passed.
 bool CheckScript(const QString& name, const QByteArray& content, const REngines& engines)
 {
-  const QByteArray bytes = EngineBytes(content);
   QByteArray message;
   int line = 0;
   bool lua4Passed = true;
   if (engines.Lua4) {
-    lua4Passed = TLua4SyntaxChecker().CheckBytes(bytes, message, line);
+    lua4Passed = TLua4SyntaxChecker().CheckBytes(content, message, line);
     if (!lua4Passed)
       ToolDiagnostic(name, line, true, DecodeLegacy(message));
   }
   if (!engines.Lua5 || (engines.Lua5OnlyAfterLua4 && !lua4Passed))
     return lua4Passed;
-  if (TLua5SyntaxChecker().CheckBytes(bytes, message, line))
+  if (TLua5SyntaxChecker().CheckBytes(Lua5Bytes(content), message, line))
     return lua4Passed;
   ToolDiagnostic(name, line, false, DecodeLegacy(message));
   return false;

@@ -38,9 +38,11 @@ public:
   // True when the script compiles. Otherwise the message and the 1-based line of the script,
   // -1 when no line is known. Never throws for a bad script.
   bool Check(const QString& script, QString& message, int& line);
-  // The same on the engine's 8-bit text (the script already in the legacy code page).
+  // The same on the bytes the game reads: the script in the legacy code page, or as stored
+  // (a byte-order mark makes it fail, and the message then names the mark).
   bool CheckBytes(const QByteArray& script, QByteArray& message, int& line);
 
 private:
+  static void NameTheByteOrderMark(const QByteArray& script, QByteArray& message, int line);
   QRegularExpression FLineExpr;
 };

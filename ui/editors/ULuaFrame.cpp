@@ -203,6 +203,7 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
     synedtScript->setModified(false);
   }
   FScript.SetSavedText(ScintillaText(synedtScript));
+  FMessages.SetByteOrderMark(FScript.ByteOrderMark());
   FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
   try {
     FLibsModel.Fill(libs);
@@ -223,11 +224,17 @@ bool TLuaFrame::Save()
   if (!FMapManager)
     return false;
   const QString text = ScintillaText(synedtScript);
+  const bool dropMark = !FScript.ByteOrderMark().isEmpty() && AskYesNo(this, TLuaScriptText::DropMarkQuestion());
   try {
-    FMapManager->Save(FFileName, FScript.Encode(text));
+    FMapManager->Save(FFileName, FScript.Encode(text, dropMark));
   } catch (const EKmseError& e) { // the page keeps its text and stays modified
     ShowError(this, e.Message());
     return false;
+  }
+  if (dropMark) {
+    FScript.DropByteOrderMark();
+    FMessages.SetByteOrderMark({});
+    CheckSyntax();
   }
   FScript.SetSavedText(text);
   DoModifiedChanged();

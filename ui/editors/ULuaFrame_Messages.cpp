@@ -30,7 +30,7 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
   const QByteArray engineText = ScriptToEngineText(text); // once for both engines
   QByteArray message;
   int line = -1;
-  if (!TLua4SyntaxChecker().CheckBytes(engineText, message, line))
+  if (!TLua4SyntaxChecker().CheckBytes(FByteOrderMark + engineText, message, line))
     items.append({mkLua4Error, line, FormatCheckMessage("SLUA_ERROR_FMT", DecodeLegacy(message), line, time)});
   else if (!TLua5SyntaxChecker().CheckBytes(engineText, message, line))
     items.append({mkLua5Warning, line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", DecodeLegacy(message), line, time)});

@@ -90,10 +90,17 @@ static QByteArray EncodeUnicode(const QString& text, QStringConverter::Encoding 
   return encoder.encode(text);
 }
 
-QByteArray TLuaScriptText::Encode(const QString& text) const
+QString TLuaScriptText::DropMarkQuestion()
+{
+  return QStringLiteral("The script starts with a byte-order mark, which the game's Lua 4.0 does not skip: "
+                        "in the game it fails on line 1. Save it without the mark, in code page %1?")
+      .arg(LegacyCodePage());
+}
+
+QByteArray TLuaScriptText::Encode(const QString& text, bool withoutMark) const
 {
   const QString lines = LinesWithCrLf(text);
-  switch (FEncoding) {
+  switch (withoutMark ? enLegacy : FEncoding) {
   case enUtf8: return EncodeUnicode(lines, QStringConverter::Utf8);
   case enUtf16LE: return EncodeUnicode(lines, QStringConverter::Utf16LE);
   case enUtf16BE: return EncodeUnicode(lines, QStringConverter::Utf16BE);

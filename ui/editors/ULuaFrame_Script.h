@@ -10,9 +10,9 @@ public:
 
   // Decodes the entry's bytes (lines joined with CR LF) and makes the result the saved text.
   QString Load(const QByteArray& content);
-  // Every line followed by CR LF, in the loaded encoding. Raises EKmseError naming a
-  // character that cannot be written; nothing is changed then.
-  QByteArray Encode(const QString& text) const;
+  // Every line followed by CR LF, in the loaded encoding, or in the legacy code page when
+  // the mark is to go. Raises EKmseError naming a character that cannot be written.
+  QByteArray Encode(const QString& text, bool withoutMark = false) const;
 
   void SetSavedText(const QString& text) { FSavedText = text; }
   const QString& SavedText() const { return FSavedText; }
@@ -23,6 +23,8 @@ public:
   QByteArray ByteOrderMark() const;
   // From now on the script is saved in the legacy code page, without a mark.
   void DropByteOrderMark() { FEncoding = enLegacy; }
+  // What the page asks before a save that would write a mark.
+  static QString DropMarkQuestion();
 
   static TEncoding DetectEncoding(const QByteArray& content);
 

@@ -15,9 +15,9 @@ struct REngines {
   bool Lua5; // with both, only on what Lua 4.0 accepts, as the editor does
 };
 
-// The bytes the game's engine reads: a file without a byte-order mark goes as it is; a text
-// with a mark is decoded and put into the legacy code page.
-QByteArray EngineBytes(const QByteArray& content)
+// Lua 5.1 judges the text: a file with a byte-order mark is decoded and put into the legacy
+// code page. Lua 4.0 gets the bytes as stored, as the game reads them, mark included.
+QByteArray Lua5Bytes(const QByteArray& content)
 {
   const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(content);
   if (!encoding)
@@ -29,7 +29,7 @@ QByteArray EngineBytes(const QByteArray& content)
 // Prints the failures of one script; true when every check it ran passed.
 bool CheckScript(const QString& name, const QByteArray& content, const REngines& engines)
 {
-  const std::vector<RLuaCheckFinding> findings = CheckLuaScript(EngineBytes(content), engines.Lua4, engines.Lua5);
+  const std::vector<RLuaCheckFinding> findings = CheckLuaScript(content, Lua5Bytes(content), engines.Lua4, engines.Lua5);
   for (const RLuaCheckFinding& f : findings)
     ToolDiagnostic(name, f.Line, f.Lua4, f.Message);
   return findings.empty();

@@ -43,6 +43,15 @@ void Fill(TCodeTable& table, int codePage)
   for (int b = 255; b >= 0; --b)
     if (table.ToUnicode[b] != 0xFFFD)
       table.FromUnicode.insert(table.ToUnicode[b], uchar(b));
+  // An undefined byte becomes the character of the same value, as Windows does (0x98 in 1251
+  // is U+0098), so that it is written back unchanged; a private-use one if that is taken.
+  for (int b = 0; b < 256; ++b) {
+    if (table.ToUnicode[b] != 0xFFFD)
+      continue;
+    char16_t c = table.FromUnicode.contains(char16_t(b)) ? char16_t(0xF700 + b) : char16_t(b);
+    table.ToUnicode[b] = c;
+    table.FromUnicode.insert(c, uchar(b));
+  }
 }
 
 const TCodeTable& TableFor(int codePage)

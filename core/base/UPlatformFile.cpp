@@ -355,39 +355,3 @@ void TReplacementFile::RemoveStale(const QString& target)
   }
   closedir(dir);
 }
-
-void ListFolder(const QString& folder, const std::function<void(const char* name, bool isFolder)>& each)
-{
-  DIR* dir = opendir(QFile::encodeName(folder).constData());
-  if (!dir)
-    throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder, ErrnoText()));
-  const int fd = dirfd(dir);
-  errno = 0;
-  while (const dirent* item = readdir(dir)) {
-    const char* name = item->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-      continue;
-    // The listing tells most kinds; links and the unknown are asked for.
-    bool isFolder = item->d_type == DT_DIR, isFile = item->d_type == DT_REG;
-    if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
-      struct stat st;
-      if (fstatat(fd, name, &st, item->d_type == DT_LNK ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT && errno != ELOOP) {
-          const QString why = ErrnoText();
-          closedir(dir);
-          throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(folder + QFile::decodeName(name), why));
-        }
-      } else {
-        isFolder = S_ISDIR(st.st_mode) && item->d_type != DT_LNK;
-        isFile = S_ISREG(st.st_mode);
-      }
-    }
-    if (isFolder || isFile)
-      each(name, isFolder);
-    errno = 0;
-  }
-  const QString why = errno != 0 ? ErrnoText() : QString();
-  closedir(dir);
-  if (!why.isEmpty())
-    throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder, why));
-}

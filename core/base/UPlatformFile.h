@@ -17,12 +17,6 @@ struct RFileStamp {
 };
 std::optional<RFileStamp> FileStamp(const QString& path);
 
-// Calls each(name, isFolder) for every file and folder in `folder` (a path ending in "/"), the
-// name in the file system's own bytes, "." and ".." left out. Linked files count; linked folders
-// count as neither, so that a link to a parent never makes a walk endless; dangling links and
-// other kinds do not count. Throws EKmseError when the folder or an entry cannot be read.
-void ListFolder(const QString& folder, const std::function<void(const char* name, bool isFolder)>& each);
-
 // The file a path names once symbolic links are followed (the path itself when it names none).
 QString ResolvedFilePath(const QString& path);
 

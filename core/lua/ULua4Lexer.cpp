@@ -5,8 +5,9 @@
 
 namespace {
 
+// "in" is an ordinary name: only the generic for looks for it.
 constexpr std::string_view ReservedWords[] = {"and", "break", "do", "else", "elseif", "end", "for",
-                                     "function", "if", "in", "local", "nil", "not", "or",
+                                     "function", "if", "local", "nil", "not", "or",
                                      "repeat", "return", "then", "until", "while"};
 const char* const OtherTokens[] = {"", "..", "...", "==", ">=", "<=", "~=", "", "", "<eof>"};
 
@@ -195,8 +196,9 @@ void TLua4Lexer::ReadLongString()
   FTextEnd = FPos;
 }
 
-// digits [. digits] [e [+-] digits], or from a leading point (point); letters glued to a
-// numeral make it malformed ("0xFF").
+// digits [. digits] [e [+-] digits], or from a leading point (point). The number ends at the
+// first character that cannot continue it ("0xFF" is 0 and the name xFF); only what was read
+// and does not convert is malformed ("1e", ".5.3").
 void TLua4Lexer::ReadNumber(size_t start, bool point)
 {
   FTextKind = ltNumber;
@@ -225,10 +227,6 @@ void TLua4Lexer::ReadNumber(size_t start, bool point)
     if (FPos < FSize && (FData[FPos] == '+' || FData[FPos] == '-'))
       ++FPos;
     valid = digits() > 0 && valid;
-  }
-  while (FPos < FSize && IsNameChar(uchar(FData[FPos]))) {
-    ++FPos;
-    valid = false;
   }
   FTextEnd = FPos;
   if (!valid)

@@ -6,8 +6,8 @@
 // Tokens of Lua 4.0. Single characters are their own byte values; the rest start above them.
 enum TLua4Token : int {
   ltFirstReserved = 257,
-  ltAnd = ltFirstReserved, ltBreak, ltDo, ltElse, ltElseif, ltEnd, ltFor, ltFunction, ltIf, ltIn,
-  ltLocal, ltNil, ltNot, ltOr, ltRepeat, ltReturn, ltThen, ltUntil, ltWhile,
+  ltAnd = ltFirstReserved, ltBreak, ltDo, ltElse, ltElseif, ltEnd, ltFor, ltFunction, ltIf, ltLocal,
+  ltNil, ltNot, ltOr, ltRepeat, ltReturn, ltThen, ltUntil, ltWhile,
   ltName, ltConcat, ltDots, ltEq, ltGe, ltLe, ltNe, ltNumber, ltString, ltEos
 };
 

@@ -348,13 +348,14 @@ void TLua4Parser::ForStat(int line)
   } else if (FTok.Kind == ',') { // NAME, NAME IN exp1
     Next();
     const std::string_view value = CheckName();
-    Check(ltIn);
+    if (FTok.Kind != ltName || FTok.Name != "in") // not a reserved word, just a name
+      Error("`in' expected");
+    Next();
     Exp1();
     NewLocal("(table)", 0);
-    NewLocal("(index)", 1);
-    NewLocal(name, 2);
-    NewLocal(value, 3);
-    ForBody(4, 3);
+    NewLocal(name, 1);
+    NewLocal(value, 2);
+    ForBody(3, 2);
   } else
     Error("`=' or `,' expected");
   CheckMatch(ltEnd, ltFor, line);
@@ -462,7 +463,8 @@ void TLua4Parser::Body(bool needSelf, int line)
   FFs = fs.Prev;
   const int upvalues = int(fs.Upvalues.size());
   Push(upvalues); // the closure takes its upvalues from the stack
-  Pop(upvalues - 1);
+  Pop(upvalues);
+  Push(1);        // and takes a slot of its own, with or without them
   Leave();
 }
 
@@ -524,6 +526,8 @@ int TLua4Parser::ConstructorPart()
   return 0;
 }
 
+// Items are stored into the table in batches, and what is left when the part ends: the first
+// part's items no longer count in the second.
 void TLua4Parser::ListFields()
 {
   int n = 1;
@@ -535,9 +539,10 @@ void TLua4Parser::ListFields()
     if (++n % ListFlush == 0)
       Pop(ListFlush);
   }
+  Pop(n % ListFlush);
 }
 
-void TLua4Parser::RecFields()
+void TLua4Parser::RecFields() // each field is a key and a value
 {
   int n = 1;
   RecField();
@@ -548,6 +553,7 @@ void TLua4Parser::RecFields()
     if (++n % RecordFlush == 0)
       Pop(2 * RecordFlush);
   }
+  Pop(2 * (n % RecordFlush));
 }
 
 void TLua4Parser::RecField()
@@ -726,18 +732,17 @@ void TLua4Parser::SingleVar(std::string_view name, RExp& v)
   v.Name = name;
 }
 
+// The name is a local of the immediately enclosing function, or a global seen from a function;
+// a local anywhere else, the current function's own included, is refused.
 void TLua4Parser::PushUpvalue(std::string_view name)
 {
+  const bool own = LocalIndex(FFs, name) >= 0; // the name is looked up from the inside out
+  const int outer = !own && FFs->Prev ? LocalIndex(FFs->Prev, name) : -1;
+  if (own || (outer < 0 && IsOuterLocal(name)))
+    FLex.ErrorAt("upvalue must be global or local to immediately outer scope", name);
   if (!FFs->Prev)
     FLex.ErrorAt("cannot access upvalue in main", name);
-  if (LocalIndex(FFs, name) >= 0)
-    FLex.ErrorAt("cannot access an upvalue in current scope", name);
-  RUpvalue up{true, LocalIndex(FFs->Prev, name), {}};
-  if (up.Index < 0) {
-    if (IsOuterLocal(name))
-      FLex.ErrorAt("upvalue must be global or local to immediately outer scope", name);
-    up = RUpvalue{false, -1, name};
-  }
+  RUpvalue up = outer >= 0 ? RUpvalue{true, outer, {}} : RUpvalue{false, -1, name};
   bool known = false;
   for (const RUpvalue& u : FFs->Upvalues)
     known = known || (u.Local == up.Local && u.Index == up.Index && u.Name == up.Name);

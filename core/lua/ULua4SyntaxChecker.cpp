@@ -86,6 +86,7 @@ bool TLua4SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& messag
       line = match.captured(2).toInt() - 1;
     }
   }
+  NameTheByteOrderMark(script, message, line);
   return false;
 }
 
@@ -99,6 +100,19 @@ qsizetype TLua4SyntaxChecker::ErrorEnd(const QByteArray& script)
   } catch (const std::exception&) {
   }
   return -1;
+}
+
+// The mark's first byte is the token the engine stops at, shown raw; say what it is.
+void TLua4SyntaxChecker::NameTheByteOrderMark(const QByteArray& script, QByteArray& message, int line)
+{
+  const QByteArray mark = LeadingByteOrderMark(script);
+  if (mark.isEmpty() || line != 1)
+    return;
+  message.replace("`" + mark.left(1) + "'", "`0x" + mark.left(1).toHex().toUpper() + "'");
+  if (!message.endsWith(' '))
+    message += ' ';
+  message += "(the script starts with the byte-order mark " + mark.toHex(' ').toUpper() +
+             ", which the game's Lua 4.0 reads as code)";
 }
 
 bool TLua4SyntaxChecker::Check(const QString& script, QString& message, int& line)

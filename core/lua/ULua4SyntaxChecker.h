@@ -38,11 +38,13 @@ public:
   // True when the script compiles. Otherwise the message and the 1-based line of the script,
   // -1 when no line is known. Never throws for a bad script.
   bool Check(const QString& script, QString& message, int& line);
-  // The same on the engine's 8-bit text (the script already in the legacy code page).
+  // The same on the bytes the game reads: the script in the legacy code page, or as stored
+  // (a byte-order mark makes it fail, and the message then names the mark).
   bool CheckBytes(const QByteArray& script, QByteArray& message, int& line);
   // Offset into the script just past where its compile stopped; -1 when it compiles.
   static qsizetype ErrorEnd(const QByteArray& script);
 
 private:
+  static void NameTheByteOrderMark(const QByteArray& script, QByteArray& message, int line);
   QRegularExpression FLineExpr;
 };

@@ -5,12 +5,17 @@
 
 std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& engineText, bool lua4, bool lua5)
 {
+  return CheckLuaScript(engineText, engineText, lua4, lua5);
+}
+
+std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& lua4Bytes, const QByteArray& lua5Bytes, bool lua4, bool lua5)
+{
   std::vector<RLuaCheckFinding> findings;
   QByteArray message;
   int line = -1;
-  if (lua4 && !TLua4SyntaxChecker().CheckBytes(engineText, message, line))
+  if (lua4 && !TLua4SyntaxChecker().CheckBytes(lua4Bytes, message, line))
     return {RLuaCheckFinding{true, line, DecodeLegacy(message)}};
-  if (lua5 && !TLua5SyntaxChecker().CheckBytes(engineText, message, line))
+  if (lua5 && !TLua5SyntaxChecker().CheckBytes(lua5Bytes, message, line))
     findings.push_back(RLuaCheckFinding{false, line, DecodeLegacy(message)});
   return findings;
 }

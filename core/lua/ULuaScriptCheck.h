@@ -14,3 +14,6 @@ struct RLuaCheckFinding {
 // about what Lua 4.0 accepted. With one engine switched off the other runs alone. The bytes
 // are the script in the legacy code page (ScriptToEngineText). No findings: the script passed.
 std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& engineText, bool lua4 = true, bool lua5 = true);
+// The same with each engine given its own bytes: Lua 4.0 reads the script as the game stores it
+// (a byte-order mark included), Lua 5.1 judges the text.
+std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& lua4Bytes, const QByteArray& lua5Bytes, bool lua4, bool lua5);

@@ -12,3 +12,11 @@ QByteArray ScriptToEngineText(const QString& script)
     bytes[i] = EncodeLegacy(QString(script[i]), &one) ? one[0] : '?';
   return bytes;
 }
+
+QByteArray LeadingByteOrderMark(const QByteArray& bytes)
+{
+  for (const char* mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+    if (bytes.startsWith(mark))
+      return mark;
+  return {};
+}

@@ -107,6 +107,8 @@ void TMapManager::Save(const QString& path, const QByteArray& data)
   const RMapEntry entry = FEntries.At(index);
   if (entry.Kind == mekArchive)
     Archive().Write(entry.Path, data); // the stored name, not a suffix that would make a new entry
+  else if (entry.Kind == mekResource && FCache)
+    FCache->WriteFile(entry.Path, data); // by the name's bytes: it may be no valid UTF-8
   else
     WriteDiskFile(entry.Source, data);
 }
@@ -148,9 +150,19 @@ void TMapManager::Reload()
 {
   if (FArchive)
     FArchive->Reopen();
-  if (FCache)
-    FCache->Rebuild();
+  // The package may have changed already: its entries are listed whatever the game folder
+  // does, and then the game folder's error is reported.
+  std::optional<EKmseError> cacheError;
+  if (FCache) {
+    try {
+      FCache->Rebuild();
+    } catch (const EKmseError& e) {
+      cacheError = e;
+    }
+  }
   Rebuild();
+  if (cacheError)
+    throw *cacheError;
 }
 
 void TMapManager::Rebuild()

@@ -1,12 +1,16 @@
 #include "core/resources/UResourcesCache.h"
 #include "core/base/UErrors.h"
-#include "core/base/UPlatformFile.h"
+#include "core/base/UNativeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +43,8 @@ QString TrimName(const QString& name)
     --end;
   return name.mid(begin, end - begin);
 }
+
+QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool IsAscii(const char* text, size_t length)
 {
@@ -89,23 +95,58 @@ public:
       FInKeyOrder = false;
     const int folderIndex = int(FFound.Folders.size());
     FFound.Folders.push_back(folder);
+    DIR* dir = opendir(folder.Native.constData());
+    if (!dir)
+      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, SystemError(errno)));
     std::vector<TFileEntry> files;
     std::vector<TChildFolder> folders;
-    ListFolder(folder.Path, [&](const char* name, bool isFolder) {
+    const int fd = dirfd(dir);
+    errno = 0;
+    while (dirent* item = readdir(dir)) {
+      const char* name = item->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        continue;
+      // The folder listing tells folders; files are asked for their size and time, links and
+      // the unknown for their kind. Linked folders are not entered (a link to a parent would
+      // never end); linked files count; what vanished meanwhile and dangling links do not.
+      bool isFolder = item->d_type == DT_DIR;
+      struct stat st {};
+      if (!isFolder) {
+        const int flags = item->d_type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0;
+        if (fstatat(fd, name, &st, flags) != 0) {
+          const int error = errno;
+          if (error != ENOENT && error != ELOOP) {
+            closedir(dir);
+            throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(folder.Path + DecodeFileName(name), SystemError(error)));
+          }
+          errno = 0;
+          continue;
+        }
+        isFolder = S_ISDIR(st.st_mode) && item->d_type == DT_UNKNOWN;
+      }
       if (isFolder) {
-        const QString decoded = QFile::decodeName(name);
+        const QByteArray native(name);
+        const QString decoded = DecodeFileName(native);
         QString key = TrimName(decoded) + u'/';
         QString folded = Folded(key);
-        folders.push_back({decoded, std::move(key), std::move(folded)});
-        return;
+        folders.push_back({native, decoded, std::move(key), std::move(folded)});
+      } else if (S_ISREG(st.st_mode)) {
+        TFileEntry entry = AddName(name, folderIndex);
+        entry.Time = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        entry.Size = qint64(st.st_size);
+        // ".pak" at the data root are the game's data packages; below it they are ordinary files
+        if (dataRoot && FFound.NameOf(entry).endsWith(QLatin1String(".pak"), Qt::CaseInsensitive)) {
+          FFound.Names.truncate(entry.Name);
+          FFound.NativeNames.truncate(entry.SourceName);
+        } else
+          files.push_back(entry);
       }
-      const TFileEntry entry = AddName(name, folderIndex);
-      // ".pak" at the data root are the game's data packages; below it they are ordinary files
-      if (dataRoot && FFound.NameOf(entry).endsWith(QLatin1String(".pak"), Qt::CaseInsensitive))
-        FFound.Names.truncate(entry.Name);
-      else
-        files.push_back(entry);
-    });
+      errno = 0;
+    }
+    const int error = errno;
+    closedir(dir);
+    if (error != 0)
+      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, SystemError(error)));
     // Equal folded names keep the order the file system gave them, which is the order of
     // their names in the buffer. Equal names mean copies of one key: the scan is then out of
     // key order, and Publish sorts it and keeps one entry per key.
@@ -123,14 +164,17 @@ public:
     for (const TChildFolder& child : folders) {
       for (; next != files.end() && FFound.FoldedOf(*next).Tail < QStringView(child.Folded); ++next)
         FFound.Entries.push_back(*next);
-      Scan({folder.Path + child.Name + u'/', folder.Key + child.Key, folder.Folded + child.Folded}, false);
+      Scan({folder.Native + child.Native + '/', folder.Path + child.Name + u'/', folder.Key + child.Key,
+            folder.Folded + child.Folded},
+           false);
     }
     FFound.Entries.insert(FFound.Entries.end(), next, files.end());
   }
 
 private:
   struct TChildFolder {
-    QString Name;   // the name on disk
+    QByteArray Native; // the name on disk
+    QString Name;   // decoded
     QString Key;    // the name in keys: trimmed, with "/"
     QString Folded; // Key case-folded, the sort key
   };
@@ -141,8 +185,11 @@ private:
     QString& names = FFound.Names;
     TFileEntry entry;
     entry.Folder = entry.SourceFolder = folder;
-    entry.Name = entry.Folded = entry.SourceName = quint32(names.size());
+    entry.Name = entry.Folded = quint32(names.size());
     const size_t length = std::strlen(name);
+    entry.SourceName = quint32(FFound.NativeNames.size());
+    entry.SourceNameLength = quint16(length);
+    FFound.NativeNames.append(name, qsizetype(length));
     if (IsAscii(name, length)) {
       QChar* out = Grow(names, qsizetype(length));
       bool upper = false;
@@ -158,7 +205,7 @@ private:
       }
       entry.NameLength = entry.FoldedLength = quint16(length);
     } else {
-      const QString decoded = QFile::decodeName(name);
+      const QString decoded = DecodeFileName(QByteArray(name, qsizetype(length)));
       const QString folded = decoded.toCaseFolded();
       names.append(decoded);
       if (folded != decoded) {
@@ -168,7 +215,6 @@ private:
       entry.NameLength = quint16(decoded.size());
       entry.FoldedLength = quint16(folded.size());
     }
-    entry.SourceNameLength = entry.NameLength;
     return entry;
   }
 
@@ -281,7 +327,7 @@ void TResourcesCache::Build(bool raise)
       for (const QString& root : roots) {
         const QString path = FindChild(FGameFolder, root, true);
         if (!path.isEmpty())
-          scanner.Scan({path + u'/', QString(), QString()}, true);
+          scanner.Scan({QFile::encodeName(path) + '/', path + u'/', QString(), QString()}, true);
       }
     }
   } catch (const EKmseError&) {
@@ -313,6 +359,8 @@ void TResourcesCache::Publish(TIndex&& found, bool inKeyOrder)
       last.SourceFolder = entries[i].SourceFolder;
       last.SourceName = entries[i].SourceName;
       last.SourceNameLength = entries[i].SourceNameLength;
+      last.Time = entries[i].Time;
+      last.Size = entries[i].Size;
     } else {
       entries[kept++] = entries[i];
     }
@@ -327,11 +375,16 @@ QString TResourcesCache::KeyOf(const TFileEntry& entry) const
   return key;
 }
 
-QString TResourcesCache::SourceOf(const TFileEntry& entry) const
+QByteArray TResourcesCache::NativeSourceOf(const TFileEntry& entry) const
 {
-  QString source = FIndex.Folders[size_t(entry.SourceFolder)].Path;
-  source.append(FIndex.SourceNameOf(entry));
-  return source;
+  return FIndex.Folders[size_t(entry.SourceFolder)].Native + FIndex.SourceNameOf(entry);
+}
+
+const TResourcesCache::TFileEntry* TResourcesCache::Find(const QString& key) const
+{
+  WaitForBuild();
+  const int index = IndexOf(key);
+  return index < 0 ? nullptr : &FIndex.Entries[size_t(index)];
 }
 
 std::vector<TResourcesCache::TFileEntry>::const_iterator TResourcesCache::LowerBound(QStringView folded) const
@@ -352,39 +405,35 @@ int TResourcesCache::IndexOf(const QString& key) const
 
 RFileInfo TResourcesCache::GetFileInfo(const QString& key) const
 {
-  WaitForBuild();
-  const int index = IndexOf(key);
-  if (index < 0)
+  const TFileEntry* entry = Find(key);
+  if (!entry)
     throw EKmseError(QStringLiteral("File not found :: ") + key);
-  const TFileEntry& entry = FIndex.Entries[size_t(index)];
-  const QString source = SourceOf(entry);
-  const QFileInfo file(source);
-  if (!file.exists())
-    throw EKmseError(QStringLiteral("Cannot read \"%1\": no such file.").arg(source));
   RFileInfo info;
-  info.Name = FIndex.NameOf(entry).toString();
-  info.Folder = FIndex.Folders[size_t(entry.Folder)].Key;
+  info.Name = FIndex.NameOf(*entry).toString();
+  info.Folder = FIndex.Folders[size_t(entry->Folder)].Key;
   info.Packed = false;
-  info.Source = source;
-  info.Time = file.lastModified();
+  info.Source = FIndex.Folders[size_t(entry->SourceFolder)].Path + DecodeFileName(FIndex.SourceNameOf(*entry));
+  info.Time = QDateTime::fromMSecsSinceEpoch(entry->Time);
+  info.Size = entry->Size;
+  info.NativeSource = NativeSourceOf(*entry);
   return info;
 }
 
 bool TResourcesCache::ReadFile(const QString& key, QByteArray& out) const
 {
-  WaitForBuild();
-  const int index = IndexOf(key);
-  if (index < 0)
+  const TFileEntry* entry = Find(key);
+  if (!entry)
     return false;
-  const QString source = SourceOf(FIndex.Entries[size_t(index)]);
-  QFile file(source);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(source, file.errorString()));
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(source, file.errorString()));
-  out.append(data);
+  out.append(ReadNativeFile(NativeSourceOf(*entry)));
   return true;
+}
+
+void TResourcesCache::WriteFile(const QString& key, const QByteArray& data) const
+{
+  const TFileEntry* entry = Find(key);
+  if (!entry)
+    throw EKmseError(QStringLiteral("File not found :: ") + key);
+  WriteNativeFile(NativeSourceOf(*entry), data);
 }
 
 QStringList TResourcesCache::ListByPrefix(const QString& prefix) const

@@ -16,3 +16,11 @@ struct RFakeGame {
 
 // Creates the installation in `folder` (made if needed) and gives the folder with a trailing "/".
 QString MakeFakeGame(const QString& folder, const RFakeGame& game);
+
+// A file whose path below `folder` is given as bytes, folders made as needed: names in a code
+// page, as game folders copied from Windows hold them.
+void WriteRawFile(const QString& folder, const QByteArray& relative, const QByteArray& data);
+// A chain of nested folders below `folder` whose full path is longer than the system allows
+// for one path: listing the innermost one fails. RemoveTooDeepFolders takes it away again.
+void MakeTooDeepFolders(const QString& folder);
+void RemoveTooDeepFolders(const QString& folder);

@@ -51,15 +51,25 @@ TEST(CmdCheck, ReportsLua4ErrorsAndLua5WarningsByEngine)
   }
 }
 
-TEST(CmdCheck, TextWithAByteOrderMarkIsCheckedInTheCodePage)
+// The game reads the file as stored: a byte-order mark is code to Lua 4.0 and fails on line 1.
+// Lua 5.1 alone judges the decoded text.
+TEST(CmdCheck, AByteOrderMarkFailsAsInTheGame)
 {
   QTemporaryDir dir;
+  const QString text = QStringLiteral("x = 'привет'\r\n");
   QByteArray utf16("\xFF\xFE", 2);
-  const QString text = QStringLiteral("x = 'привет'\r\nпривет = 1\r\n");
   utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  const RToolRun run = RunCheck({"--engine", "lua4", WriteFile(dir, "utf16.lua", utf16)});
-  EXPECT_EQ(run.Exit, 1);
-  EXPECT_EQ(run.Out, dir.filePath("utf16.lua") + ":2: error: <statement> expected;  last token read: `п' \n");
+  const QString utf8File = WriteFile(dir, "utf8.lua", "\xEF\xBB\xBF" + text.toUtf8());
+  const QString utf16File = WriteFile(dir, "utf16.lua", utf16);
+  const std::pair<QString, QString> cases[] = {{utf8File, "0xEF' (the script starts with the byte-order mark EF BB BF"},
+                                               {utf16File, "0xFF' (the script starts with the byte-order mark FF FE"}};
+  for (const auto& [file, cause] : cases) {
+    const RToolRun run = RunCheck({file});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, file + ":1: error: <statement> expected;  last token read: `" + cause +
+                           ", which the game's Lua 4.0 reads as code)\n");
+    EXPECT_EQ(RunCheck({"--engine", "lua5", file}).Exit, 0) << file.toStdString();
+  }
 }
 
 TEST(CmdCheck, ChecksEveryLuaEntryOfAPackage)

@@ -19,6 +19,7 @@
 #include "ui/editors/ULuaFrame_FileNames.h"
 #include "ui/editors/ULuaFrame_Highlights.h"
 #include "ui/editors/ULuaFrame_Spell.h"
+#include "ui/editors/UScintillaText.h"
 
 #include <Qsci/qscilexerlua.h>
 #include <Qsci/qsciscintilla.h>
@@ -208,12 +209,13 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
     QScopedValueRollback quiet(FQuiet, true);
     synedtScript->clear();
     synedtScript->markerDeleteAll();
-    synedtScript->setText(FScript.Load(content));
+    SetScintillaText(synedtScript, FScript.Load(content));
     FTrimmer->Forget();
     synedtScript->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     synedtScript->setModified(false);
   }
-  FScript.SetSavedText(synedtScript->text());
+  FScript.SetSavedText(ScintillaText(synedtScript));
+  FMessages.SetByteOrderMark(FScript.ByteOrderMark());
   if (AppIniOptions().SpellCheck)
     AttachLuaSpellCheck(synedtScript);
   FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
@@ -228,19 +230,25 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
 
 bool TLuaFrame::IsModified() const
 {
-  return FScript.IsModified(synedtScript->text());
+  return FScript.IsModified(ScintillaText(synedtScript));
 }
 
 bool TLuaFrame::Save()
 {
   if (!FMapManager)
     return false;
-  const QString text = synedtScript->text();
+  const QString text = ScintillaText(synedtScript);
+  const bool dropMark = !FScript.ByteOrderMark().isEmpty() && AskYesNo(this, TLuaScriptText::DropMarkQuestion());
   try {
-    FMapManager->Save(FFileName, FScript.Encode(text));
+    FMapManager->Save(FFileName, FScript.Encode(text, dropMark));
   } catch (const EKmseError& e) { // the page keeps its text and stays modified
     ShowError(this, e.Message());
     return false;
+  }
+  if (dropMark) {
+    FScript.DropByteOrderMark();
+    FMessages.SetByteOrderMark({});
+    CheckSyntax();
   }
   FScript.SetSavedText(text);
   DoModifiedChanged();
@@ -252,7 +260,7 @@ void TLuaFrame::Revert()
   if (AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES())) {
     {
       QScopedValueRollback quiet(FQuiet, true);
-      synedtScript->setText(FScript.SavedText());
+      SetScintillaText(synedtScript, FScript.SavedText());
       FTrimmer->Forget();
     }
     CheckSyntax();
@@ -263,7 +271,7 @@ void TLuaFrame::Revert()
 
 void TLuaFrame::CheckSyntax()
 {
-  CheckSyntax(synedtScript->text());
+  CheckSyntax(ScintillaText(synedtScript));
 }
 
 void TLuaFrame::CheckSyntax(const QString& text)
@@ -297,7 +305,7 @@ void TLuaFrame::UpdateGutterMarks()
 
 void TLuaFrame::UpdateOutline()
 {
-  UpdateOutline(synedtScript->text());
+  UpdateOutline(ScintillaText(synedtScript));
 }
 
 void TLuaFrame::UpdateOutline(const QString& text)
@@ -311,7 +319,7 @@ void TLuaFrame::UpdateOutline(const QString& text)
 void TLuaFrame::ParseScriptFunctions()
 {
   if (FScriptLib)
-    FScriptLib->LoadText(synedtScript->text(), FFileName);
+    FScriptLib->LoadText(ScintillaText(synedtScript), FFileName);
 }
 
 void TLuaFrame::ScriptTextChanged()
@@ -323,7 +331,7 @@ void TLuaFrame::ScriptTextChanged()
 // Word highlights (to come) are marked for recomputation here, before the check.
 void TLuaFrame::RefreshAfterChange()
 {
-  const QString text = synedtScript->text(); // one copy of a long script per change
+  const QString text = ScintillaText(synedtScript); // one copy of a long script per change
   CheckSyntax(text);
   UpdateOutline(text);
   DoModifiedChanged();

@@ -25,7 +25,8 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
     return false;
   QVector<RMessageItem> items;
   const QString time = FormatTime(now);
-  for (const RLuaCheckFinding& f : CheckLuaScript(ScriptToEngineText(text)))
+  const QByteArray engineText = ScriptToEngineText(text);
+  for (const RLuaCheckFinding& f : CheckLuaScript(FByteOrderMark + engineText, engineText, true, true))
     items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage("SLUA_ERROR_FMT", f.Message, f.Line, time)}
                         : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", f.Message, f.Line, time)});
   if (items.isEmpty())

@@ -21,6 +21,8 @@ public:
   // Lua 4.0 check, then the Lua 5.1 check when it passed, as the list's new content. An empty
   // text checks nothing and keeps the messages there are (false).
   bool Check(const QString& text, const QDateTime& now = QDateTime::currentDateTime());
+  // The mark the script is saved with: Lua 4.0 sees it in front, as the game will.
+  void SetByteOrderMark(const QByteArray& mark) { FByteOrderMark = mark; }
 
   const QVector<RMessageItem>& Items() const { return FItems; }
   // Kind of the last message on the line; mkNone when there is none.
@@ -36,4 +38,5 @@ public:
 private:
   static QString FormatTime(const QDateTime& now);
   QVector<RMessageItem> FItems;
+  QByteArray FByteOrderMark;
 };

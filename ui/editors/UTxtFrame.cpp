@@ -6,6 +6,7 @@
 #include "core/spell/USynSpellCheck.h"
 #include "ui/UMessages.h"
 #include "ui/editors/UEditorGutter.h"
+#include "ui/editors/UScintillaText.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
@@ -105,27 +106,27 @@ void TTxtFrame::LoadText(TMapManager* mapManager, const QString& fileName, const
   FMapManager = mapManager;
   FFileName = fileName;
   synedtText->clear();
-  synedtText->setText(FText.Load(content));
+  SetScintillaText(synedtText, FText.Load(content));
   // A byte-order mark the file came with is kept; other text is written as map text is.
   if (FText.Encoding() == TLuaScriptText::enLegacy)
     FText.SetEncoding(TLuaScriptText::enUtf16LE);
   synedtText->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   synedtText->setModified(false);
-  FText.SetSavedText(synedtText->text());
+  FText.SetSavedText(ScintillaText(synedtText));
   if (!FSpellPlugin)
     FSpellPlugin = new TDrawAutoSpellCheckPlugin(synedtText, SpellChecker());
 }
 
 bool TTxtFrame::IsModified() const
 {
-  return FText.IsModified(synedtText->text());
+  return FText.IsModified(ScintillaText(synedtText));
 }
 
 bool TTxtFrame::Save()
 {
   if (!FMapManager)
     return false;
-  const QString text = synedtText->text();
+  const QString text = ScintillaText(synedtText);
   try {
     FMapManager->Save(FFileName, FText.Encode(text));
   } catch (const EKmseError& e) { // the page keeps its text and stays modified
@@ -140,7 +141,7 @@ bool TTxtFrame::Save()
 void TTxtFrame::Revert()
 {
   if (AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES()))
-    synedtText->setText(FText.SavedText());
+    SetScintillaText(synedtText, FText.SavedText());
   DoModifiedChanged();
 }
 

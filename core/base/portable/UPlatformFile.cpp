@@ -104,21 +104,6 @@ std::optional<RFileStamp> FileStamp(const QString& path)
   return StampOf(info);
 }
 
-void ListFolder(const QString& folder, const std::function<void(const char* name, bool isFolder)>& each)
-{
-  const QFileInfo self(folder);
-  if (!self.isDir() || !self.isReadable())
-    throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.")
-                         .arg(folder, self.exists() ? QStringLiteral("not a readable folder") : QStringLiteral("No such file or directory")));
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    const QFileInfo item(it.next());
-    const bool isFolder = item.isDir() && !item.isSymLink();
-    if (isFolder || item.isFile()) // isFile follows a link
-      each(QFile::encodeName(item.fileName()).constData(), isFolder);
-  }
-}
-
 QString ResolvedFilePath(const QString& path)
 {
   const QString resolved = QFileInfo(path).canonicalFilePath();

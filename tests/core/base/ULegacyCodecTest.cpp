@@ -28,11 +28,18 @@ TEST(LegacyCodec, RefusesCharactersOutsideTheCodePage)
   EXPECT_FALSE(IsSupportedCodePage(99999));
 }
 
-TEST(LegacyCodec, EveryByteDecodesToOneCharacter)
+TEST(LegacyCodec, EveryByteDecodesToOneCharacterAndEncodesBack)
 {
-  QByteArray all(256, 0);
-  for (int i = 0; i < 256; ++i)
-    all[i] = char(i);
-  EXPECT_EQ(DecodeLegacy(all, 1251).size(), 256);
-  EXPECT_EQ(DecodeLegacy(all, 866).size(), 256);
+  for (int cp : {1251, 866}) {
+    for (int b = 0; b < 256; ++b) {
+      const QString text = DecodeLegacy(QByteArray(1, char(b)), cp);
+      ASSERT_EQ(text.size(), 1) << cp << " byte " << b;
+      EXPECT_NE(text[0], QChar(QChar::ReplacementCharacter)) << cp << " byte " << b;
+      QByteArray back;
+      ASSERT_TRUE(EncodeLegacy(text, &back, cp)) << cp << " byte " << b;
+      EXPECT_EQ(back, QByteArray(1, char(b))) << cp << " byte " << b;
+    }
+  }
+  // The byte 1251 leaves undefined reads as the C1 control of the same value, as on Windows.
+  EXPECT_EQ(DecodeLegacy("\x98", 1251), QString(QChar(0x98)));
 }

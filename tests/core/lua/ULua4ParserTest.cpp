@@ -96,6 +96,18 @@ const char* const ValidScripts[] = {
   "x = 1\ry = 2",
   "local x\tlocal y",
   "x = \"\xe0\xe1\xe2\" -- \xf0\xf3\xf1",
+  // "in" is a name like any other
+  "x = t.in",
+  "local in = 1",
+  "for in = 1, 3 do x = in end",
+  "for k, in in t do end",
+  "function in(in) return in end",
+  "t = {in = 1}",
+  // a number ends where it cannot go on
+  "x = 3x = 4",
+  "x = 1e5y = 2",
+  "x = 0xFF = 1",
+  "local a function f() return %a end",
 };
 
 } // namespace
@@ -174,7 +186,14 @@ const RErrorCase ErrorCases[] = {
    "cannot access a variable in outer scope;  last token read: `a' ", 1},
   {"function f() local a return function() return function() return %a end end end",
    "upvalue must be global or local to immediately outer scope;  last token read: `a' ", 1},
-  {"function f() local a return %a end", "cannot access an upvalue in current scope;  last token read: `a' ", 1},
+  {"function f() local a return %a end",
+   "upvalue must be global or local to immediately outer scope;  last token read: `a' ", 1},
+  {"local a x = %a", "upvalue must be global or local to immediately outer scope;  last token read: `a' ", 1},
+  {"local a function f() return function() return %a end end",
+   "upvalue must be global or local to immediately outer scope;  last token read: `a' ", 1},
+  {"function f() local a return function() local a return %a end end",
+   "upvalue must be global or local to immediately outer scope;  last token read: `a' ", 1},
+  {"for k, v on t do end", "`in' expected;  last token read: `on' ", 1},
   // lexical
   {"s = \"abc", "unfinished string;  last token read: `\"abc' ", 1},
   {"s = 'abc\nx = 1'", "unfinished string;  last token read: `'abc' ", 1},
@@ -183,7 +202,12 @@ const RErrorCase ErrorCases[] = {
   {"s = \"a\\300\"", "escape sequence too large;  last token read: `\"a' ", 1},
   {"x = 1\f", "invalid control char;  last token read: `0x0C' ", 1},
   {"x = 1\v", "invalid control char;  last token read: `0x0B' ", 1},
-  {"x = 0xFF", "malformed number;  last token read: `0xFF' ", 1},
+  {"x = 0xFF", "`=' expected;  last token read: `<eof>' ", 1},
+  {"x = 3x", "`=' expected;  last token read: `<eof>' ", 1},
+  {"x = 3abc\ny = 1", "`=' expected;  last token read: `y' ", 2},
+  {"f(0x10)", "`)' expected;  last token read: `x10' ", 1},
+  {"x = 1e+", "malformed number;  last token read: `1e+' ", 1},
+  {"x = 1ex", "malformed number;  last token read: `1e' ", 1},
   {"x = 1e", "malformed number;  last token read: `1e' ", 1},
   {"x = .5.3", "malformed number;  last token read: `.5.3' ", 1},
   {"x = 1..2", "ambiguous syntax (decimal point x string concatenation);  last token read: `1..' ", 1},
@@ -240,6 +264,13 @@ TEST(Lua4Parser, CompilerLimits)
   EXPECT_EQ(Check4(upvalues(33)).Message, "too many upvalues (limit=32);  last token read: `}' ");
   EXPECT_TRUE(Check4("function f() return %g, %g, %g end").Ok); // one upvalue used thrice
 
+  // Loops count their hidden locals: the numeric for's limit and step, the generic for's table.
+  for (const char* loop : {" for i = 1, 2 do end", " for k, v in t do end"}) {
+    EXPECT_TRUE(Check4(locals(197) + loop).Ok) << loop;
+    EXPECT_EQ(Check4(locals(198) + loop).Message,
+              "too many local variables (limit=200);  last token read: `do' ") << loop;
+  }
+
   EXPECT_EQ(Check4(Repeat("a#", 255, ", ") + " = 1").Message,
             "too many variables in a multiple assignment (limit=254);  last token read: `=' ");
 
@@ -247,6 +278,14 @@ TEST(Lua4Parser, CompilerLimits)
   EXPECT_TRUE(Check4("f(" + Repeat("#", 249, ", ") + ")").Ok);
   EXPECT_EQ(Check4("f(" + Repeat("#", 250, ", ") + ")").Message,
             "function or expression too complex;  last token read: `)' ");
+  // A function expression takes a slot even without upvalues.
+  EXPECT_TRUE(Check4("f(" + Repeat("#", 248, ", ") + ", function() end)").Ok);
+  EXPECT_EQ(Check4("f(" + Repeat("#", 249, ", ") + ", function() end)").Message,
+            "function or expression too complex;  last token read: `)' ");
+  // The items of a constructor's first part are stored at its `;' and no longer count.
+  const QByteArray firstPart = "x = {" + Repeat("#", 63, ", ") + "; k = f(";
+  EXPECT_TRUE(Check4(firstPart + Repeat("#", 247, ", ") + ")}").Ok);
+  EXPECT_FALSE(Check4(firstPart + Repeat("#", 248, ", ") + ")}").Ok);
   EXPECT_FALSE(Check4("x = " + Repeat("'s'", 260, " .. ")).Ok);
   EXPECT_TRUE(Check4("x = " + Repeat("#", 5000, " + ")).Ok);
   EXPECT_TRUE(Check4("x = {" + Repeat("#", 5000, ", ") + "}").Ok);

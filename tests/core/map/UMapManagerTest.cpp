@@ -148,6 +148,39 @@ TEST_F(MapManagerTest, FolderAndFileCommandsRefreshTheList)
   EXPECT_EQ(Manager.OpenStream("new.lua").value(), "");
 }
 
+// A game folder as players have it: names from Windows in code page 1251, and a file that
+// vanished after indexing. The map opens; only the vanished file fails, when it is read.
+TEST_F(MapManagerTest, OpensWithCodePageNamesAndAVanishedGameFile)
+{
+  auto cp1251 = [](const char* utf8) { return EncodeLegacyOrThrow(QString::fromUtf8(utf8), 1251); };
+  const QByteArray folder = Folder.toUtf8();
+  WriteRawFile(Game + "data", folder + cp1251("Текст.txt"), "raw name");
+  WriteRawFile(Game + "data", folder + cp1251("Папка") + "/x.txt", "in a raw folder");
+  Cache.Rebuild();
+  ASSERT_TRUE(QFile::remove(Game + "data/" + Folder + "extra.txt"));
+  TMapManager manager;
+  manager.SetResourcesCache(&Cache);
+  ASSERT_NO_THROW(manager.Open(Package));
+
+  for (const QString& path : {Folder + "Текст.txt", Folder + "Папка/x.txt", Folder + "extra.txt"})
+    EXPECT_EQ(manager.KindAt(manager.IndexOf("/" + path)), mekResource) << path.toStdString();
+  EXPECT_EQ(manager.OpenStream(Folder + "Текст.txt").value(), "raw name");
+  manager.Save(Folder + "Текст.txt", "saved");
+  EXPECT_EQ(manager.OpenStream(Folder + "Текст.txt").value(), "saved");
+  EXPECT_EQ(manager.OpenStream(Folder + "Папка/x.txt").value(), "in a raw folder");
+  EXPECT_THROW(manager.OpenStream(Folder + "extra.txt"), EKmseError);
+}
+
+TEST_F(MapManagerTest, ListFollowsThePackageWhenTheGameFolderFailsToRebuild)
+{
+  MakeTooDeepFolders(Game + "data/deep"); // the rescan fails there
+  EXPECT_THROW(Manager.CreateFile(Folder + "new.lua"), EKmseError);
+  EXPECT_GE(Manager.IndexOf("/" + Folder + "new.lua"), 0);
+  EXPECT_THROW(Manager.Delete(Folder + "notes.txt"), EKmseError);
+  EXPECT_LT(Manager.IndexOf("/" + Folder + "notes.txt"), 0);
+  RemoveTooDeepFolders(Game + "data/deep");
+}
+
 TEST_F(MapManagerTest, ExternalFilesAreKeptAndWrittenInPlace)
 {
   const QString external = Dir.filePath("outside.lua");

@@ -1,4 +1,6 @@
 #include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
+#include "core/base/UNativeFile.h"
 #include "core/resources/UResourcesCache.h"
 #include "support/UFakeGame.h"
 #include "support/UZipFixture.h"
@@ -101,6 +103,61 @@ TEST_F(ResourcesCacheTest, CopiesInAnotherCaseAndNonAsciiNames)
   }
   EXPECT_EQ(Cache.GetFileInfo("maps/x/a.lua").Source, Root() + "dataa1/maps/x/A.LUA");
   EXPECT_EQ(Cache.GetFileInfo("карта/файл.txt").Name, "Файл.txt");
+}
+
+// Folders copied from Windows: file and folder names in code page 1251, beside UTF-8 ones.
+TEST_F(ResourcesCacheTest, NamesInTheLegacyCodePageAreIndexedReadAndWritten)
+{
+  auto cp1251 = [](const char* utf8) { return EncodeLegacyOrThrow(QString::fromUtf8(utf8), 1251); };
+  MakeFakeGame(Root(), {gpBase, {}, {}});
+  const QString data = Root() + "data";
+  WriteRawFile(data, "Maps/" + cp1251("Карта") + "/" + cp1251("Текст.txt"), "cp1251 name");
+  WriteRawFile(data, "Maps/" + cp1251("Карта") + "/a.txt", "a");
+  WriteRawFile(data, "Maps/ёлка.txt", "utf-8 name");
+  WriteRawFile(data, "zzz/later.txt", "after the folder");
+  const QStringList keys{"Maps/Карта/a.txt", "Maps/Карта/Текст.txt", "Maps/ёлка.txt", "zzz/later.txt"};
+  for (bool background : {true, false}) {
+    SCOPED_TRACE(background ? "background build" : "rebuild");
+    if (background)
+      Cache.StartBuild(Root(), gpBase);
+    else
+      Cache.Rebuild();
+    EXPECT_EQ(Cache.ListByPrefix(""), keys);
+    QByteArray content;
+    EXPECT_TRUE(Cache.ReadFile("maps/карта/ТЕКСТ.TXT", content));
+    EXPECT_EQ(content, "cp1251 name");
+    const RFileInfo info = Cache.GetFileInfo("Maps/Карта/Текст.txt");
+    EXPECT_EQ(info.Source, Root() + "data/Maps/Карта/Текст.txt");
+    EXPECT_EQ(info.NativeSource, QFile::encodeName(data) + "/Maps/" + cp1251("Карта") + "/" + cp1251("Текст.txt"));
+    EXPECT_EQ(info.Name, "Текст.txt");
+  }
+  Cache.WriteFile("Maps/Карта/Текст.txt", "written");
+  EXPECT_EQ(ReadNativeFile(Cache.GetFileInfo("Maps/Карта/Текст.txt").NativeSource), "written");
+}
+
+TEST_F(ResourcesCacheTest, AFileGoneAfterIndexingFailsOnlyItsOwnRead)
+{
+  Touch("data/m/a.txt", "12345");
+  Touch("data/m/b.txt", "b");
+  Cache.StartBuild(Root(), gpBase);
+  const RFileInfo indexed = Cache.GetFileInfo("m/a.txt");
+  EXPECT_EQ(indexed.Size, 5);
+  EXPECT_TRUE(indexed.Time.isValid());
+  ASSERT_TRUE(QFile::remove(Root() + "data/m/a.txt"));
+
+  const RFileInfo later = Cache.GetFileInfo("m/a.txt"); // what the index saw
+  EXPECT_EQ(later.Time, indexed.Time);
+  EXPECT_EQ(later.Size, 5);
+  QByteArray content;
+  try {
+    Cache.ReadFile("m/a.txt", content);
+    ADD_FAILURE() << "read a file that is gone";
+  } catch (const EKmseError& e) {
+    EXPECT_TRUE(e.Message().contains("data/m/a.txt")) << e.what();
+  }
+  EXPECT_TRUE(Cache.ReadFile("m/b.txt", content));
+  EXPECT_EQ(content, "b");
+  EXPECT_THROW(Cache.WriteFile("m/a.txt", "x"), EKmseError);
 }
 
 TEST_F(ResourcesCacheTest, OnlyTheFirstAddonReadsDataa1)

@@ -179,6 +179,77 @@ TEST_F(LuaFrameTest, SaveRefusesACharacterTheCodePageLacks)
   EXPECT_EQ(StoredScript(), stored);
 }
 
+// Every byte value but the line ends, NUL and the one 1251 leaves undefined (0x98) included:
+// a save without an edit gives the file back, and an edit changes only its own line.
+TEST_F(LuaFrameTest, EveryByteSurvivesLoadAndSave)
+{
+  QByteArray everyByte;
+  for (int b = 0; b < 256; ++b)
+    if (b != '\r' && b != '\n')
+      everyByte += char(b);
+  const QByteArray stored = "x = 1\r\n-- " + everyByte + "\r\ny = 2\r\n";
+  WritePackage(Package, {{ScriptPath, stored}});
+  TMapManager map;
+  map.Open(Package);
+  TLuaFrame page;
+  page.LoadScript(&map, ScriptPath, &Libs, *map.OpenStream(ScriptPath));
+  EXPECT_FALSE(page.IsModified());
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(StoredScript(), stored);
+
+  QsciScintilla* editor = page.GetTextEditor();
+  editor->setSelection(0, 4, 0, 5);
+  editor->replaceSelectedText(QStringLiteral("10"));
+  EXPECT_TRUE(page.IsModified());
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(StoredScript(), "x = 10\r\n-- " + everyByte + "\r\ny = 2\r\n");
+
+  Answer = true; // going back to the saved text keeps the bytes after a NUL too
+  editor->setText(QStringLiteral("gone"));
+  page.Revert();
+  EXPECT_FALSE(page.IsModified());
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(StoredScript(), "x = 10\r\n-- " + everyByte + "\r\ny = 2\r\n");
+}
+
+// The game does not skip a byte-order mark: the page reports it as the game's error and
+// offers to save without it, in the legacy code page.
+TEST_F(LuaFrameTest, AByteOrderMarkIsReportedAndCanBeDropped)
+{
+  const QByteArray withMark = "\xEF\xBB\xBFx = \"" + QStringLiteral("Дом").toUtf8() + "\"\r\n";
+  WritePackage(Package, {{ScriptPath, withMark}});
+  TMapManager map;
+  map.Open(Package);
+  TLuaFrame page;
+  page.LoadScript(&map, ScriptPath, &Libs, *map.OpenStream(ScriptPath));
+  ASSERT_EQ(page.Messages().size(), 1);
+  EXPECT_EQ(page.Messages()[0].Kind, TLuaMessagesModel::mkLua4Error);
+  EXPECT_EQ(page.Messages()[0].Line, 1);
+  EXPECT_TRUE(page.Messages()[0].Text.contains("<statement> expected")) << page.Messages()[0].Text.toStdString();
+  EXPECT_TRUE(page.Messages()[0].Text.contains("byte-order mark EF BB BF")) << page.Messages()[0].Text.toStdString();
+
+  Answer = false; // kept: saved as it came
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(Asked.size(), 1);
+  EXPECT_EQ(StoredScript(), withMark);
+
+  QsciScintilla* editor = page.GetTextEditor();
+  editor->append(QStringLiteral("\r\ny = \"漢\""));
+  Answer = true; // dropped, but a character 1251 lacks refuses the save and keeps the mark
+  EXPECT_FALSE(page.Save());
+  EXPECT_EQ(StoredScript(), withMark);
+  EXPECT_EQ(page.Messages()[0].Kind, TLuaMessagesModel::mkLua4Error);
+
+  editor->setText(QStringLiteral("x = \"Дом\""));
+  Asked.clear();
+  ASSERT_TRUE(page.Save());
+  EXPECT_EQ(Asked.size(), 1);
+  EXPECT_EQ(StoredScript(), EncodeLegacyOrThrow(QStringLiteral("x = \"Дом\"\r\n")));
+  EXPECT_EQ(page.Messages()[0].Kind, TLuaMessagesModel::mkSuccess);
+  ASSERT_TRUE(page.Save()); // asked once: the mark is gone
+  EXPECT_EQ(Asked.size(), 1);
+}
+
 TEST_F(LuaFrameTest, RevertAsksAndGoesBackToTheLastSavedText)
 {
   const QString loaded = Text();

@@ -1,0 +1,93 @@
+#include "core/base/UNativeFile.h"
+#include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
+
+#include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const QByteArray& path, int error)
+{
+  throw EKmseError(QStringLiteral("Cannot %1 \"%2\": %3.")
+                       .arg(QLatin1String(what), DecodeFileName(path), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Writes everything, through short writes and interruptions.
+bool WriteAll(int fd, const QByteArray& data)
+{
+  qsizetype done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += n;
+  }
+  return true;
+}
+
+} // namespace
+
+QString DecodeFileName(const QByteArray& bytes)
+{
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  return utf8.hasError() ? DecodeLegacy(bytes) : text;
+}
+
+QByteArray ReadNativeFile(const QByteArray& path)
+{
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    Fail("read", path, errno);
+  QByteArray data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      Fail("read", path, error);
+    }
+    if (n == 0)
+      break;
+    data.append(buffer, n);
+  }
+  ::close(fd);
+  return data;
+}
+
+void WriteNativeFile(const QByteArray& path, const QByteArray& data)
+{
+  struct stat st;
+  if (::stat(path.constData(), &st) != 0)
+    Fail("write", path, errno);
+  if (!S_ISREG(st.st_mode))
+    Fail("write", path, EISDIR);
+  QByteArray temp = path + ".kmse-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0)
+    Fail("write", path, errno);
+  bool ok = WriteAll(fd, data) && ::fchmod(fd, st.st_mode & 07777) == 0 && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temp.constData(), path.constData()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.constData());
+    Fail("write", path, error);
+  }
+}

@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -31,6 +34,34 @@ QString DecodeEntryName(zip_t* archive, zip_uint64_t index)
 }
 
 QString ZipError(zip_t* archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
+
+// zip_open by name takes the size from one look at the path and reads through another: a
+// writer renaming a new package over it in between makes the two disagree. One open file
+// serves both, so a reader always sees one whole version.
+zip_t* OpenArchive(const QString& fileName)
+{
+  FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "rbe");
+  if (!file)
+    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+  if (!source) {
+    std::fclose(file);
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    throw EKmseError(PackageOpenError(fileName, code));
+  }
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!archive) {
+    zip_source_free(source); // closes the file
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    throw EKmseError(PackageOpenError(fileName, code));
+  }
+  zip_error_fini(&error);
+  return archive;
+}
 
 using ZipFile = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
 
@@ -86,10 +117,7 @@ void TKRPManager::Open(const QString& fileName)
   if (info.size() == 0)
     throw EKmseError(PackageOpenError(fileName, ZIP_ER_NOZIP));
   PinTimeZone();
-  int code = 0;
-  FArchive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
-  if (!FArchive)
-    throw EKmseError(PackageOpenError(fileName, code));
+  FArchive = OpenArchive(fileName);
   FStamp = FileStamp(ResolvedFilePath(fileName));
   ReadNames();
   const QString descriptor = FindMapXdb();

@@ -1,6 +1,7 @@
 // Completion, parameter hint and word marks on a real Lua page (offscreen) holding a generated
 // 10,000-line script, with five definition files of 1,000 items each (5,000 in all). Each
 // benchmark reports the median and the worst of its operations, wall clock, paint included.
+#include "bench/UBenchSupport.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/libs/UExtLuaLibs.h"
 #include "ui/editors/ULuaFrame.h"
@@ -55,19 +56,6 @@ QByteArray MakeLib(int lib)
            QByteArray::number(i % 5) + "\" short_description=\"the hero\"/><param name=\"x\" category=\"number\"/></function>\n";
   }
   return xml + "</xlib>\n";
-}
-
-double ThreadCpuMs()
-{
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[size_t(p * double(values.size() - 1))];
 }
 
 struct TPage {
@@ -213,13 +201,4 @@ BENCHMARK(BM_KeystrokeWithListOpen)->UseManualTime()->Unit(benchmark::kMilliseco
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

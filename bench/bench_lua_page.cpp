@@ -1,6 +1,7 @@
 // Keystrokes replayed into a real Lua page (offscreen) holding a 10,000-line script: the work
 // after each key (Lua 4.0 and Lua 5.1 checks, outline rescan, gutter marks, the repaint) per
 // key, with the median and the worst key as counters, in wall-clock and in CPU time. The parts are timed alone on the same text as well.
+#include "bench/UBenchSupport.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/lua/ULua4SyntaxChecker.h"
 #include "core/lua/ULua5SyntaxChecker.h"
@@ -49,19 +50,6 @@ void PressKey(QWidget* editor, QChar c)
   QApplication::sendEvent(editor, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
   QApplication::sendEvent(editor, &release);
-}
-
-double ThreadCpuMs()
-{
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[size_t(p * double(values.size() - 1))];
 }
 
 // One iteration = one key, typed in the middle of the script; the statement typed is valid
@@ -148,13 +136,4 @@ void BM_EditorText(benchmark::State& state)
 BENCHMARK(BM_EditorText)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 //              in the tree, with the event loop's worst delay while it runs (a 5 ms timer).
 //   editor     find next and replace all in a 10,000-line script in the editor control.
 // The package is generated once under $TMPDIR/kmse-bench-search.
+#include "bench/UBenchSupport.h"
 #include <benchmark/benchmark.h>
 #include "core/base/ULegacyCodec.h"
 #include "core/map/UMapManager.h"
@@ -212,13 +213,4 @@ BENCHMARK(BM_ReplaceAll10000Matches)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

@@ -4,6 +4,7 @@
 //          each iteration; over_hunspell is the ratio of their medians (target at most 1.0).
 //   page   keys typed into a real text page (offscreen) holding that text, marks included: the
 //          median and the worst key as counters (targets 16 ms and 50 ms).
+#include "bench/UBenchSupport.h"
 #include "core/spell/USynSpellCheck.h"
 #include "ui/editors/UTxtFrame.h"
 
@@ -126,19 +127,6 @@ void PressKey(QWidget* editor, QChar c)
   QApplication::sendEvent(editor, &release);
 }
 
-double ThreadCpuMs()
-{
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[size_t(p * double(values.size() - 1))];
-}
-
 // One iteration = one key typed in the middle of the text, Russian words with typos among them,
 // then the events it leaves (the marks' timer, the repaint).
 void BM_TxtPageKeystroke(benchmark::State& state)
@@ -197,13 +185,4 @@ void BM_TxtPageMarks(benchmark::State& state)
 BENCHMARK(BM_TxtPageMarks)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunGuiBenchmarks(argc, argv); }

@@ -256,12 +256,26 @@ void TKRPManager::Save(const RKRPChanges& changes)
 
 void TKRPManager::Write(const QString& path, const QByteArray& data)
 {
-  Save({{}, RKRPNewEntry{path, false, data, DeflateIfSmaller(data)}});
+  Save({{}, RKRPNewEntry{path, false, TKRPEntryData(data)}});
+}
+
+void TKRPManager::WriteFile(const QString& path, const QString& fileName)
+{
+  CheckWritable();
+  Save({{}, RKRPNewEntry{path, false, TKRPEntryData::FromFile(fileName, FFileName)}});
+}
+
+void TKRPManager::Rename(const QString& path, const QString& newPath)
+{
+  const std::optional<QByteArray> data = Extract(u'/' + path);
+  if (!data)
+    throw EKmseError(QStringLiteral("No entry \"%1\" in the package.").arg(path));
+  Save({{path}, RKRPNewEntry{newPath, false, TKRPEntryData(*data)}});
 }
 
 void TKRPManager::AddFolder(const QString& path)
 {
-  Save({{}, RKRPNewEntry{path, true, {}, {}}});
+  Save({{}, RKRPNewEntry{path, true, {}}});
 }
 
 void TKRPManager::Delete(const QString& path) { Save({{path}, std::nullopt}); }

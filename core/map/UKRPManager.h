@@ -52,6 +52,10 @@ public:
   // keeps its stored name and place) or append a new one, and save. On failure the package file
   // is left as it was and the list is read again.
   void Write(const QString& path, const QByteArray& data);
+  // As Write, with the bytes of the file `fileName`, streamed: never held whole.
+  void WriteFile(const QString& path, const QString& fileName);
+  // Stores the entry "/path" designates as `newPath` and removes it, in one save.
+  void Rename(const QString& path, const QString& newPath);
   void AddFolder(const QString& path); // path ends with "/"
   void AddEmptyFile(const QString& path) { Write(path, QByteArray()); }
   void Delete(const QString& path);    // the one entry "/path" designates

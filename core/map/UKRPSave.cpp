@@ -351,13 +351,13 @@ RRecord NewRecord(const RRecord* old, const RKRPNewEntry& entry, const QByteArra
   }
   if (entry.Folder)
     r.ExternalAttributes = 16;
-  const bool deflated = !entry.Deflated.isEmpty();
+  const bool deflated = entry.Data.Deflated();
   r.Needed = deflated || entry.Folder ? 20 : 10;
   r.Method = deflated ? 8 : 0;
   std::tie(r.Time, r.Date) = DosNow();
-  r.Crc = Crc32(entry.Data);
-  r.Size = quint64(entry.Data.size());
-  r.CompressedSize = quint64(deflated ? entry.Deflated.size() : entry.Data.size());
+  r.Crc = entry.Data.Crc();
+  r.Size = entry.Data.Size();
+  r.CompressedSize = entry.Data.StoredSize();
   return r;
 }
 
@@ -387,11 +387,12 @@ QByteArray LocalHeader(const RRecord& r)
   return out + r.Name + extra;
 }
 
-// A piece of the new image: a range of the package (From >= 0) or bytes of our own.
+// A piece of the new image: a range of the package (From >= 0), a new entry's data, or bytes of our own.
 struct RPiece {
   qint64 From = -1;
   qint64 Size = 0;
   QByteArray Bytes;
+  const TKRPEntryData* Data = nullptr;
 };
 
 class TImage {
@@ -413,13 +414,18 @@ public:
     Pieces.append({-1, bytes.size(), bytes});
     At += bytes.size();
   }
+  void Append(const TKRPEntryData& data)
+  {
+    Pieces.append({-1, qint64(data.StoredSize()), {}, &data});
+    At += qint64(data.StoredSize());
+  }
 };
 
 // An entry of the new image as the directory read back from it must show it.
 struct RPlanned {
   RRecord Record;
   QByteArray Head;                  // local header's fixed part and name
-  const RKRPNewEntry* New = nullptr; // its data is read back too
+  const TKRPEntryData* New = nullptr; // its data is read back too
 };
 
 // Reads the new image back as any reader would and checks that every entry is where, and what,
@@ -436,14 +442,14 @@ bool ReadsBackAsPlanned(const TReadAt& read, qint64 size, const QList<RPlanned>&
     if (a.Name != b.Name || a.Offset != b.Offset || a.Crc != b.Crc || a.Size != b.Size ||
         a.CompressedSize != b.CompressedSize || a.Method != b.Method || LocalHead(read, a) != planned[i].Head)
       return false;
-    if (const RKRPNewEntry* entry = planned[i].New) {
-      const QByteArray& bytes = entry->Deflated.isEmpty() ? entry->Data : entry->Deflated;
-      const qint64 at = qint64(a.End - a.CompressedSize);
+    if (const TKRPEntryData* data = planned[i].New) {
+      const qint64 at = qint64(a.End - a.CompressedSize), size = qint64(data->StoredSize());
       constexpr qint64 Chunk = 1 << 20;
-      QByteArray back(qsizetype(std::min<qint64>(Chunk, bytes.size())), Qt::Uninitialized);
-      for (qint64 done = 0; done < bytes.size(); done += Chunk) {
-        const qint64 n = std::min<qint64>(Chunk, bytes.size() - done);
-        if (!read(back.data(), n, at + done) || std::memcmp(back.constData(), bytes.constData() + done, size_t(n)) != 0)
+      QByteArray back(qsizetype(std::min<qint64>(Chunk, size)), Qt::Uninitialized), meant(back.size(), Qt::Uninitialized);
+      for (qint64 done = 0; done < size; done += Chunk) {
+        const qint64 n = std::min<qint64>(Chunk, size - done);
+        if (!read(back.data(), n, at + done) || !data->ReadStored(meant.data(), n, done) ||
+            std::memcmp(back.constData(), meant.constData(), size_t(n)) != 0)
           return false;
       }
     }
@@ -483,17 +489,6 @@ RResolved Resolve(const QStringList& names, const RKRPChanges& changes)
 
 } // namespace
 
-QByteArray DeflateIfSmaller(const QByteArray& data)
-{
-  if (data.isEmpty())
-    return {};
-  // qCompress adds a 4-byte length and the 6 bytes of the zlib wrapper to the raw stream.
-  const QByteArray z = qCompress(data, 6);
-  if (z.size() - 10 >= data.size())
-    return {};
-  return z.mid(6, z.size() - 10);
-}
-
 void SavePackage(const QString& fileName, const RKRPChanges& changes)
 {
   auto fail = [&](const QString& why) {
@@ -526,8 +521,8 @@ void SavePackage(const QString& fileName, const RKRPChanges& changes)
     r.Offset = quint64(image.At);
     const QByteArray header = LocalHeader(r);
     image.Append(header);
-    image.Append(entry.Deflated.isEmpty() ? entry.Data : entry.Deflated);
-    planned.append({r, header.left(30 + r.Name.size()), &entry});
+    image.Append(entry.Data);
+    planned.append({r, header.left(30 + r.Name.size()), &entry.Data});
   };
   for (qsizetype i = 0; i < dir->Records.size(); ++i) {
     if (resolved.Removed.contains(int(i)))
@@ -557,7 +552,9 @@ void SavePackage(const QString& fileName, const RKRPChanges& changes)
     throw fail(out.ErrorString());
   qint64 at = 0;
   for (const RPiece& piece : image.Pieces) {
-    const bool ok = piece.From >= 0 ? out.CopyFrom(in, piece.From, piece.Size, at) : out.Write(piece.Bytes.constData(), piece.Size, at);
+    const bool ok = piece.From >= 0 ? out.CopyFrom(in, piece.From, piece.Size, at)
+                     : piece.Data   ? piece.Data->WriteStored(out, at)
+                                    : out.Write(piece.Bytes.constData(), piece.Size, at);
     if (!ok)
       throw fail(out.ErrorString());
     at += piece.Size;

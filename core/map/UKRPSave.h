@@ -1,4 +1,5 @@
 #pragma once
+#include "core/map/UKRPEntryData.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,7 @@
 struct RKRPNewEntry {
   QString Path;
   bool Folder = false;
-  QByteArray Data;
-  QByteArray Deflated; // raw Deflate stream; empty when the entry is stored
+  TKRPEntryData Data;
 };
 
 // What one save changes. Entries are named, never numbered: a number read earlier may mean
@@ -22,10 +22,6 @@ struct RKRPChanges {
   QStringList Removed; // one entry each
   std::optional<RKRPNewEntry> Entry;
 };
-
-// Deflate at the normal level when it makes the data smaller; empty otherwise (empty entries
-// and entries that do not shrink are stored).
-QByteArray DeflateIfSmaller(const QByteArray& data);
 
 // Saves the package (through a symbolic link, onto the file it names). Holding the writers'
 // lock, it reads the directory afresh, looks the names up in it, and builds the new image beside

@@ -16,13 +16,8 @@ QString TMapManager::Rename(const QString& path, const QString& newName)
   // A name that differs only in letter case is the same entry to the package.
   if (Exists(newPath) || Archive().IndexOf(u'/' + newPath) >= 0)
     throw EKmseError(DKConsts().SRENAME_EXISTS_FMT(newPath));
-  const std::optional<QByteArray> data = OpenStream(path);
-  if (!data)
-    throw EKmseError(DKConsts().SFILE_NOT_FOUND_FMT(path));
-  // Written first: a failure in between leaves both names, never neither.
   try {
-    Archive().Write(newPath, *data);
-    Archive().Delete(path);
+    Archive().Rename(path, newPath);
   } catch (...) {
     Reload();
     throw;

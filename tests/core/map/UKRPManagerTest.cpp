@@ -136,21 +136,60 @@ TEST_F(KRPManagerTest, WriteChoosesStoredOrDeflated)
     seed = seed * 1103515245u + 12345u;
     noise.append(char(seed >> 24));
   }
+  const struct {
+    QString Name;
+    QByteArray Data;
+    int Method;
+  } cases[] = {{"empty.txt", {}, 0}, {"text.txt", QByteArray(10000, 'a'), 8}, {"noise.bin", noise, 0}};
+  // One rule whether the bytes are in memory or streamed from a file.
   TKRPManager krp;
   krp.Open(Package);
-  krp.AddEmptyFile("Maps/X/empty.txt");
-  krp.Write("Maps/X/text.txt", QByteArray(10000, 'a'));
-  krp.Write("Maps/X/noise.bin", noise);
-  const auto dir = ReadZipDirectoryOf(Package);
-  ASSERT_EQ(dir.size(), 4);
-  EXPECT_EQ(dir[1].Name, "Maps/X/empty.txt");
-  EXPECT_EQ(dir[1].Method, 0);
-  EXPECT_EQ(dir[1].Size, 0);
-  EXPECT_EQ(dir[2].Method, 8);
-  EXPECT_LT(dir[2].CompressedSize, 1000);
-  EXPECT_EQ(dir[3].Method, 0);
-  EXPECT_EQ(krp.Extract("noise.bin").value(), noise);
-  EXPECT_EQ(krp.Extract("empty.txt").value(), QByteArray());
+  for (const auto& c : cases) {
+    krp.Write("Maps/X/" + c.Name, c.Data);
+    const QString source = Dir.filePath(c.Name);
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.Data) == c.Data.size());
+    file.close();
+    krp.WriteFile("Maps/X/file-" + c.Name, source);
+  }
+  QMap<QString, RZipDirEntry> dir;
+  for (const RZipDirEntry& e : ReadZipDirectoryOf(Package))
+    dir.insert(QString::fromLatin1(e.Name), e);
+  ASSERT_EQ(dir.size(), 7);
+  for (const auto& c : cases)
+    for (const QString& name : {"Maps/X/" + c.Name, "Maps/X/file-" + c.Name}) {
+      EXPECT_EQ(dir[name].Method, c.Method) << name.toStdString();
+      EXPECT_EQ(dir[name].Size, c.Data.size()) << name.toStdString();
+      EXPECT_LE(dir[name].CompressedSize, c.Data.size()) << name.toStdString();
+      EXPECT_EQ(krp.Extract(u'/' + name).value(), c.Data) << name.toStdString();
+    }
+  EXPECT_LT(dir["Maps/X/file-text.txt"].CompressedSize, 1000);
+  EXPECT_FALSE(FolderListing().join(u' ').contains(".kmse-")) << "the scratch files are gone";
+}
+
+// Zip64 records and a CRC over all the bytes: readers check both at the end of the entry.
+TEST_F(KRPManagerTest, StreamsAFileOf4GiBOrMoreIntoZip64Records)
+{
+  WritePackage(Package, {{"Maps/X/map.xdb", "<x/>"}});
+  const qint64 size = (qint64(1) << 32) + 5;
+  const QString source = Dir.filePath("big.bin");
+  QFile file(source);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size - 5) && file.seek(size - 5) && file.write("tail!") == 5);
+  file.close();
+  TKRPManager krp;
+  krp.Open(Package);
+  krp.WriteFile("Maps/X/big.bin", source);
+  EXPECT_LT(QFileInfo(Package).size(), 10 << 20);
+  EXPECT_TRUE(krp.EntryStamp("Maps/X/big.bin").contains(":4294967301:")) << krp.EntryStamp("Maps/X/big.bin").constData();
+  qint64 read = 0;
+  QByteArray last;
+  ASSERT_TRUE(krp.ExtractTo("/Maps/X/big.bin", [&](const char* data, qsizetype n) {
+    read += n;
+    last = (last + QByteArray(data + std::max<qsizetype>(0, n - 5), std::min<qsizetype>(n, 5))).right(5);
+  }));
+  EXPECT_EQ(read, size);
+  EXPECT_EQ(last, "tail!");
+  EXPECT_EQ(krp.Extract("/Maps/X/map.xdb").value(), "<x/>");
 }
 
 TEST_F(KRPManagerTest, NewNamesWithHighBytesGetHost11AndLegacyBytes)

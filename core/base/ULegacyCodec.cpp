@@ -118,7 +118,7 @@ QByteArray EncodeLegacyOrThrow(const QString& text, int codePage)
   QChar bad;
   if (!EncodeLegacy(text, &bytes, codePage, &bad))
     throw EKmseError(QStringLiteral("The character \"%1\" (U+%2) cannot be written in code page %3.")
-                         .arg(bad)
+                         .arg(PrintableText(bad))
                          .arg(bad.unicode(), 4, 16, QLatin1Char('0'))
                          .arg(codePage));
   return bytes;

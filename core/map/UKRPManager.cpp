@@ -269,7 +269,7 @@ void TKRPManager::Rename(const QString& path, const QString& newPath)
 {
   const std::optional<QByteArray> data = Extract(u'/' + path);
   if (!data)
-    throw EKmseError(QStringLiteral("No entry \"%1\" in the package.").arg(path));
+    throw EKmseError(QStringLiteral("No entry \"%1\" in the package.").arg(PrintableText(path)));
   Save({{path}, RKRPNewEntry{newPath, false, TKRPEntryData(*data)}});
 }
 

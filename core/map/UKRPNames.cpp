@@ -50,9 +50,9 @@ void CheckNewEntryName(const QString& name, const QByteArray& raw)
   for (QChar c : name)
     bad = bad || c.category() == QChar::Other_Control; // C0, DEL and C1: they forge lines of listings
   if (bad)
-    throw EKmseError(QStringLiteral("Invalid entry name \"%1\".").arg(name));
+    throw EKmseError(QStringLiteral("Invalid entry name \"%1\".").arg(PrintableText(name)));
   if (raw.size() > MaxNameBytes)
-    throw EKmseError(QStringLiteral("Invalid entry name \"%1...\": longer than %2 bytes.").arg(name.left(40)).arg(MaxNameBytes));
+    throw EKmseError(QStringLiteral("Invalid entry name \"%1...\": longer than %2 bytes.").arg(PrintableText(name.left(40))).arg(MaxNameBytes));
 }
 
 void CheckNoFileFolderClash(const QStringList& names, const QString& name, const QList<int>& skip)
@@ -67,11 +67,11 @@ void CheckNoFileFolderClash(const QStringList& names, const QString& name, const
     if (!other.endsWith(u'/'))
       files.insert(other);
     if (!folder && other.startsWith(base + u'/'))
-      throw EKmseError(QStringLiteral("Cannot add the file \"%1\": a folder of that name exists (\"%2\").").arg(name, names[i]));
+      throw EKmseError(QStringLiteral("Cannot add the file \"%1\": a folder of that name exists (\"%2\").").arg(PrintableText(name), PrintableText(names[i])));
   }
   for (qsizetype slash = base.indexOf(u'/'); slash >= 0; slash = base.indexOf(u'/', slash + 1))
     if (files.contains(base.left(slash)))
-      throw EKmseError(QStringLiteral("Cannot add \"%1\": \"%2\" is a file, not a folder.").arg(name, name.left(slash)));
+      throw EKmseError(QStringLiteral("Cannot add \"%1\": \"%2\" is a file, not a folder.").arg(PrintableText(name), PrintableText(name.left(slash))));
   if (folder && files.contains(base))
-    throw EKmseError(QStringLiteral("Cannot add the folder \"%1\": a file of that name exists.").arg(name));
+    throw EKmseError(QStringLiteral("Cannot add the folder \"%1\": a file of that name exists.").arg(PrintableText(name)));
 }

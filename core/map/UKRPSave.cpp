@@ -470,14 +470,14 @@ RResolved Resolve(const QStringList& names, const RKRPChanges& changes)
   for (const QString& path : changes.Removed) {
     const int i = FindEntryName(names, path, out.Removed);
     if (i < 0)
-      throw EKmseError(QStringLiteral("No entry \"%1\" in the package.").arg(path));
+      throw EKmseError(QStringLiteral("No entry \"%1\" in the package.").arg(PrintableText(path)));
     out.Removed.append(i);
   }
   if (const auto& entry = changes.Entry) {
     out.Replaces = FindEntryName(names, entry->Path, out.Removed);
     const bool onFolder = entry->Path.endsWith(u'/') || (out.Replaces >= 0 && names[out.Replaces].endsWith(u'/'));
     if (!entry->Folder && onFolder)
-      throw EKmseError(QStringLiteral("Cannot write \"%1\": it is a folder.").arg(entry->Path));
+      throw EKmseError(QStringLiteral("Cannot write \"%1\": it is a folder.").arg(PrintableText(entry->Path)));
     if (out.Replaces < 0) {
       out.NewName = EncodeLegacyOrThrow(entry->Path);
       CheckNewEntryName(entry->Path, out.NewName);
@@ -534,7 +534,7 @@ void SavePackage(const QString& fileName, const RKRPChanges& changes)
     RRecord r = dir->Records[i];
     const QByteArray head = LocalHead(readIn, r);
     if (head.isEmpty())
-      throw fail(QStringLiteral("damaged package: the entry \"%1\" does not add up").arg(names[i]));
+      throw fail(QStringLiteral("damaged package: the entry \"%1\" does not add up").arg(PrintableText(names[i])));
     r.Offset = quint64(image.At);
     image.Copy(qint64(dir->Records[i].Offset), qint64(r.End - dir->Records[i].Offset));
     planned.append({r, head, nullptr});

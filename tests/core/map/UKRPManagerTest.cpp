@@ -459,7 +459,15 @@ TEST_F(KRPManagerTest, RefusesNamesThatClashOrBreakOtherTools)
       {QString(65535, u'd') + "/", true},
   };
   for (const auto& [name, folder] : cases) {
-    EXPECT_THROW(folder ? krp.AddFolder(name) : krp.Write(name, "x"), EKmseError) << name.left(30).toStdString();
+    try {
+      folder ? krp.AddFolder(name) : krp.Write(name, "x");
+      ADD_FAILURE() << "accepted: " << name.left(30).toStdString();
+    } catch (const EKmseError& e) {
+      // The message is printed as one line, whatever the name holds.
+      EXPECT_FALSE(std::any_of(e.Message().cbegin(), e.Message().cend(),
+                               [](QChar c) { return c.category() == QChar::Other_Control; }))
+          << e.what();
+    }
     EXPECT_EQ(ReadAll(Package), before);
   }
   EXPECT_EQ(FolderListing(), QStringList{"map.krp"});

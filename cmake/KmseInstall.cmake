@@ -48,15 +48,19 @@ set(CPACK_PACKAGE_CONTACT ${KMSE_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the scripts and files of Kaldoran map packages")
 # The summary above is the synopsis line; this is the extended description under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "kmse opens a Kaldoran map package (.krp), shows its files in a tree and
-edits its Lua scripts with colouring, an outline and a syntax check as the
-game's Lua 4.0 reads them. XML files show as a filtered tree, any other file
-in a hex and text viewer. kmse-tool does the same work from the command line.")
+edits its Lua scripts with colouring, completion, an outline and a syntax
+check as the game's Lua 4.0 reads them, and its texts with spell checking.
+XML files show as a filtered tree, any other file in a hex and text viewer;
+find and replace and a search in all files of the map. kmse-tool does the
+same work from the command line, and serves scripts to other editors as a
+language server.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plug-ins, so no linked library names them: the SVG icons need the Qt SVG
 # image format.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "breeze-icon-theme")
+# The spell checker falls back to the system's dictionaries; without one it checks nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "breeze-icon-theme, hunspell-ru, hunspell-en-us")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

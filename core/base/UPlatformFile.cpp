@@ -307,17 +307,14 @@ bool TReplacementFile::Commit()
   FreeSlot(std::exchange(FSlot, -1));
   FPath.clear();
   ::close(std::exchange(FFd, -1));
-  // The rename itself must reach the disk too; some file systems cannot flush a folder.
+  // The rename should reach the disk too. Should the folder fail to flush, the change is still
+  // made, and a power cut could only bring back the old package, whole: no error to report.
   const qsizetype slash = FTarget.lastIndexOf('/');
   const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : FTarget.left(slash);
   const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    const bool synced = fsync(dir) == 0 || errno == EINVAL;
+    fsync(dir);
     ::close(dir);
-    if (!synced) {
-      FError = ErrnoText();
-      return false;
-    }
   }
   return true;
 }

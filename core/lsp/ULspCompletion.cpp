@@ -15,7 +15,7 @@ enum TInsertFormat { ifSnippet = 2 };
 // whole script's words never travel on every keystroke.
 constexpr int MaxItems = 200;
 
-// The document with its caret as the builders read it: lines counted at LF.
+// The document with its caret as the builders read it.
 struct RScriptSnapshot {
   TLuaSrcLibFileParser ScriptLib;
   RLuaEditSnapshot Snapshot;
@@ -27,8 +27,9 @@ struct RScriptSnapshot {
     Caret = document.OffsetOf(caret);
     ScriptLib.LoadText(text, QStringLiteral("script"));
     Snapshot.Text = text;
-    Snapshot.Line = int(QStringView(text).left(Caret).count(u'\n'));
-    Snapshot.Column = int(Caret - (Caret > 0 ? text.lastIndexOf(u'\n', Caret - 1) + 1 : 0));
+    const RLspPosition at = document.PositionOf(Caret);
+    Snapshot.Line = at.Line;
+    Snapshot.Column = at.Character;
     Snapshot.Libs = &libs;
     Snapshot.ScriptLib = &ScriptLib;
   }

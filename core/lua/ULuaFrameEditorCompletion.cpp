@@ -47,37 +47,35 @@ private:
 
 const QString LibraryPrefix = QStringLiteral("\\color{clGreen}library\\color{clBlack}       \\column{}\\style{+B}");
 
+// Lines end at LF, CR LF or CR, as the editor control and the language protocol count them.
+qsizetype LineEndFrom(const QString& text, qsizetype from)
+{
+  while (from < text.size() && text[from] != u'\n' && text[from] != u'\r')
+    ++from;
+  return from;
+}
+
 } // namespace
 
 qsizetype RLuaEditSnapshot::CaretOffset() const
 {
   qsizetype start = 0;
   for (int l = 0; l < Line; ++l) {
-    const qsizetype nl = Text.indexOf(u'\n', start);
-    if (nl < 0)
+    const qsizetype end = LineEndFrom(Text, start);
+    if (end == Text.size())
       return Text.size();
-    start = nl + 1;
+    start = end + (Text[end] == u'\r' && end + 1 < Text.size() && Text[end + 1] == u'\n' ? 2 : 1);
   }
-  qsizetype end = Text.indexOf(u'\n', start);
-  if (end < 0)
-    end = Text.size();
-  if (end > start && Text[end - 1] == u'\r')
-    --end;
-  return start + qBound(0, Column, int(end - start));
+  return start + qBound(0, Column, int(LineEndFrom(Text, start) - start));
 }
 
 QStringView RLuaEditSnapshot::CaretLine() const
 {
   const qsizetype caret = CaretOffset();
   qsizetype start = caret;
-  while (start > 0 && Text[start - 1] != u'\n')
+  while (start > 0 && Text[start - 1] != u'\n' && Text[start - 1] != u'\r')
     --start;
-  qsizetype end = Text.indexOf(u'\n', caret);
-  if (end < 0)
-    end = Text.size();
-  if (end > start && Text[end - 1] == u'\r')
-    --end;
-  return QStringView(Text).mid(start, end - start);
+  return QStringView(Text).mid(start, LineEndFrom(Text, caret) - start);
 }
 
 TLuaFrameEditorCompletion::TLuaFrameEditorCompletion(const RLuaEditSnapshot& snapshot,

@@ -54,6 +54,25 @@ struct TFixture {
 
 } // namespace
 
+// The editor control and the language protocol end lines at LF, CR LF and CR alike.
+TEST(LuaCompletion, FindsTheCaretAtEveryKindOfLineBreak)
+{
+  const QString text = QStringLiteral("a\rbb\r\ncd\nef");
+  const struct {
+    int Line, Column;
+    qsizetype Offset;
+    QString CaretLine;
+  } cases[] = {{0, 1, 1, "a"}, {1, 9, 4, "bb"}, {2, 1, 7, "cd"}, {3, 0, 9, "ef"}, {4, 0, text.size(), "ef"}};
+  for (const auto& c : cases) {
+    RLuaEditSnapshot snap;
+    snap.Text = text;
+    snap.Line = c.Line;
+    snap.Column = c.Column;
+    EXPECT_EQ(snap.CaretOffset(), c.Offset) << c.Line;
+    EXPECT_EQ(snap.CaretLine().toString(), c.CaretLine) << c.Line;
+  }
+}
+
 TEST(LuaCompletion, ParsesTheWordBeforeTheCaret)
 {
   struct Case {

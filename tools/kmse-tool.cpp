@@ -1,5 +1,7 @@
 #include "tools/UToolCommand.h"
 #include "core/base/UErrors.h"
+#include "core/settings/ULanguageManager.h"
+#include "core/settings/UStartLanguage.h"
 
 #include <QCoreApplication>
 #include <cerrno>
@@ -124,6 +126,9 @@ int main(int argc, char** argv)
       return ToolFail(QStringLiteral("%1 does not take --%2\nusage: kmse-tool %3").arg(command->Name, flag, command->Usage));
   if (args.Positional.size() < command->MinArgs || (command->MaxArgs >= 0 && args.Positional.size() > command->MaxArgs))
     return ToolFail(QStringLiteral("usage: kmse-tool %1").arg(command->Usage));
+  // The tool's own texts are English, so the messages it shares with the editor are too.
+  LanguageManager().ScanForLanguages(DefaultLanguagesFolder());
+  LanguageManager().SetCurrentLanguage(TLanguageManager::English);
   try {
     const int exit = command->Run(args);
     // A full disk or a closed pipe must not pass for a complete copy.

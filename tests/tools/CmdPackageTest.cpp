@@ -248,7 +248,11 @@ TEST_F(PackageCommandsTest, WriteErrorsUnreadableEntriesAndOddFilesAreReported)
   const QString fifo = Dir.filePath("fifo.krp");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   ASSERT_TRUE(QDir(Dir.path()).mkdir("folder.krp"));
-  for (const auto& [file, says] : {std::pair{fifo, "not a regular file"}, std::pair{Dir.filePath("folder.krp"), "it is a folder"}}) {
+  const QString junk = Dir.filePath("junk.krp");
+  WriteAll(junk, "not a package");
+  // In English like the tool's own texts, whatever the editor's language.
+  for (const auto& [file, says] : {std::pair{fifo, "not a regular file"}, std::pair{Dir.filePath("folder.krp"), "it is a folder"},
+                                   std::pair{junk, "not a ZIP archive"}}) {
     const auto run = RunTool({"ls", file});
     EXPECT_EQ(run.Exit, 2);
     EXPECT_TRUE(run.Err.contains(says)) << run.Err.toStdString();

@@ -1,5 +1,6 @@
 #include "core/resources/UResourcesCache.h"
 #include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
 #include "core/base/UNativeFile.h"
 #include "core/base/UPlatformDir.h"
 

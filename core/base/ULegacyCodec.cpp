@@ -2,6 +2,7 @@
 #include "core/base/UErrors.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <array>
 #include <atomic>
 #include <iconv.h>
@@ -87,6 +88,13 @@ QString DecodeLegacy(const QByteArray& bytes, int codePage)
     out[i] = QChar(table.Valid ? table.ToUnicode[b] : char16_t(b));
   }
   return result;
+}
+
+QString DecodeFileName(const QByteArray& bytes)
+{
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  return utf8.hasError() ? DecodeLegacy(bytes) : text;
 }
 
 bool EncodeLegacy(const QString& text, QByteArray* out, int codePage, QChar* badChar)

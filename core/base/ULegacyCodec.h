@@ -9,6 +9,9 @@ void SetLegacyCodePage(int codePage);
 constexpr int OemCodePage = 866; // ZIP names written by MS-DOS hosts
 
 QString DecodeLegacy(const QByteArray& bytes, int codePage = LegacyCodePage());
+// A file name's bytes: UTF-8 when they are valid UTF-8, else the legacy code page (folders
+// copied from Windows), so that every byte stays readable.
+QString DecodeFileName(const QByteArray& bytes);
 // False when a character has no byte in the code page; *badChar then holds the first such one.
 bool EncodeLegacy(const QString& text, QByteArray* out, int codePage = LegacyCodePage(),
                   QChar* badChar = nullptr);

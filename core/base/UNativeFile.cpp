@@ -2,7 +2,6 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 
-#include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -33,13 +32,6 @@ bool WriteAll(int fd, const QByteArray& data)
 }
 
 } // namespace
-
-QString DecodeFileName(const QByteArray& bytes)
-{
-  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  return utf8.hasError() ? DecodeLegacy(bytes) : text;
-}
 
 QByteArray ReadNativeFile(const QByteArray& path)
 {

@@ -1,16 +1,13 @@
 #include "core/resources/UResourcesCache.h"
 #include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
 #include "core/base/UNativeFile.h"
+#include "core/base/UPlatformDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -44,8 +41,6 @@ QString TrimName(const QString& name)
   return name.mid(begin, end - begin);
 }
 
-QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 bool IsAscii(const char* text, size_t length)
 {
   for (size_t i = 0; i < length; ++i)
@@ -77,8 +72,7 @@ QString Folded(const QString& text)
 
 } // namespace
 
-// Walks the data folders with the POSIX calls, so that a scan costs about what listing the
-// files does.
+// Walks the data folders by the bytes of names.
 class TResourcesCache::TScanner {
 public:
   explicit TScanner(TIndex& found) : FFound(found) {}
@@ -95,58 +89,36 @@ public:
       FInKeyOrder = false;
     const int folderIndex = int(FFound.Folders.size());
     FFound.Folders.push_back(folder);
-    DIR* dir = opendir(folder.Native.constData());
-    if (!dir)
-      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, SystemError(errno)));
+    TPlatformDir dir;
+    if (!dir.Open(folder.Native))
+      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, dir.ErrorString()));
     std::vector<TFileEntry> files;
     std::vector<TChildFolder> folders;
-    const int fd = dirfd(dir);
-    errno = 0;
-    while (dirent* item = readdir(dir)) {
-      const char* name = item->d_name;
-      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        continue;
-      // The folder listing tells folders; files are asked for their size and time, links and
-      // the unknown for their kind. Linked folders are not entered (a link to a parent would
-      // never end); linked files count; what vanished meanwhile and dangling links do not.
-      bool isFolder = item->d_type == DT_DIR;
-      struct stat st {};
-      if (!isFolder) {
-        const int flags = item->d_type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0;
-        if (fstatat(fd, name, &st, flags) != 0) {
-          const int error = errno;
-          if (error != ENOENT && error != ELOOP) {
-            closedir(dir);
-            throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(folder.Path + DecodeFileName(name), SystemError(error)));
-          }
-          errno = 0;
-          continue;
-        }
-        isFolder = S_ISDIR(st.st_mode) && item->d_type == DT_UNKNOWN;
-      }
-      if (isFolder) {
-        const QByteArray native(name);
+    RDirItem item;
+    while (dir.Next(item)) {
+      if (item.IsFolder) {
+        const QByteArray native(item.Name, item.NameLength);
         const QString decoded = DecodeFileName(native);
         QString key = TrimName(decoded) + u'/';
         QString folded = Folded(key);
         folders.push_back({native, decoded, std::move(key), std::move(folded)});
-      } else if (S_ISREG(st.st_mode)) {
-        TFileEntry entry = AddName(name, folderIndex);
-        entry.Time = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-        entry.Size = qint64(st.st_size);
-        // ".pak" at the data root are the game's data packages; below it they are ordinary files
-        if (dataRoot && FFound.NameOf(entry).endsWith(QLatin1String(".pak"), Qt::CaseInsensitive)) {
-          FFound.Names.truncate(entry.Name);
-          FFound.NativeNames.truncate(entry.SourceName);
-        } else
-          files.push_back(entry);
+        continue;
       }
-      errno = 0;
+      TFileEntry entry = AddName(item.Name, item.NameLength, folderIndex);
+      entry.Time = item.ModifiedMs;
+      entry.Size = item.Size;
+      // ".pak" at the data root are the game's data packages; below it they are ordinary files
+      if (dataRoot && FFound.NameOf(entry).endsWith(QLatin1String(".pak"), Qt::CaseInsensitive)) {
+        FFound.Names.truncate(entry.Name);
+        FFound.NativeNames.truncate(entry.SourceName);
+      } else
+        files.push_back(entry);
     }
-    const int error = errno;
-    closedir(dir);
-    if (error != 0)
-      throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, SystemError(error)));
+    if (const QString error = dir.ErrorString(); !error.isEmpty()) {
+      if (dir.FailedName().isEmpty())
+        throw EKmseError(QStringLiteral("Cannot read folder \"%1\": %2.").arg(folder.Path, error));
+      throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(folder.Path + DecodeFileName(dir.FailedName()), error));
+    }
     // Equal folded names keep the order the file system gave them, which is the order of
     // their names in the buffer. Equal names mean copies of one key: the scan is then out of
     // key order, and Publish sorts it and keeps one entry per key.
@@ -180,13 +152,12 @@ private:
   };
 
   // Names are nearly always ASCII: then decoding only widens and folding only lowers A-Z.
-  TFileEntry AddName(const char* name, int folder)
+  TFileEntry AddName(const char* name, size_t length, int folder)
   {
     QString& names = FFound.Names;
     TFileEntry entry;
     entry.Folder = entry.SourceFolder = folder;
     entry.Name = entry.Folded = quint32(names.size());
-    const size_t length = std::strlen(name);
     entry.SourceName = quint32(FFound.NativeNames.size());
     entry.SourceNameLength = quint16(length);
     FFound.NativeNames.append(name, qsizetype(length));

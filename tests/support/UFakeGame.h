@@ -20,6 +20,13 @@ QString MakeFakeGame(const QString& folder, const RFakeGame& game);
 // A file whose path below `folder` is given as bytes, folders made as needed: names in a code
 // page, as game folders copied from Windows hold them.
 void WriteRawFile(const QString& folder, const QByteArray& relative, const QByteArray& data);
+// Whether folder listings give such names. The portable platform layer's, on Qt's file classes,
+// leave them out: systems without POSIX keep names as text, so they never hold any.
+#ifdef KMSE_PORTABLE
+constexpr bool ListsRawNames = false;
+#else
+constexpr bool ListsRawNames = true;
+#endif
 // A chain of nested folders below `folder` whose full path is longer than the system allows
 // for one path: listing the innermost one fails. RemoveTooDeepFolders takes it away again.
 void MakeTooDeepFolders(const QString& folder);

@@ -152,6 +152,8 @@ TEST_F(MapManagerTest, FolderAndFileCommandsRefreshTheList)
 // vanished after indexing. The map opens; only the vanished file fails, when it is read.
 TEST_F(MapManagerTest, OpensWithCodePageNamesAndAVanishedGameFile)
 {
+  if (!ListsRawNames)
+    GTEST_SKIP() << "the portable platform layer lists names as text only";
   auto cp1251 = [](const char* utf8) { return EncodeLegacyOrThrow(QString::fromUtf8(utf8), 1251); };
   const QByteArray folder = Folder.toUtf8();
   WriteRawFile(Game + "data", folder + cp1251("Текст.txt"), "raw name");

@@ -108,6 +108,8 @@ TEST_F(ResourcesCacheTest, CopiesInAnotherCaseAndNonAsciiNames)
 // Folders copied from Windows: file and folder names in code page 1251, beside UTF-8 ones.
 TEST_F(ResourcesCacheTest, NamesInTheLegacyCodePageAreIndexedReadAndWritten)
 {
+  if (!ListsRawNames)
+    GTEST_SKIP() << "the portable platform layer lists names as text only";
   auto cp1251 = [](const char* utf8) { return EncodeLegacyOrThrow(QString::fromUtf8(utf8), 1251); };
   MakeFakeGame(Root(), {gpBase, {}, {}});
   const QString data = Root() + "data";

@@ -13,6 +13,7 @@
 #include "ui/editors/UEditorGutter.h"
 #include "ui/editors/UEditorKeys.h"
 #include "ui/editors/ULuaFrame.h"
+#include "ui/editors/URightClickCaret.h"
 #include "ui/editors/UTxtFrame.h"
 #include "ui/editors/UUnkFrame.h"
 #include "ui/editors/UXMLFrame.h"
@@ -142,6 +143,7 @@ void TMainForm::InstallEditorMenu(TCommonTabbedEditorFrame* frame)
   for (QsciScintilla* editor : frame->findChildren<QsciScintilla*>()) {
     FreeEditorKeys(editor, shortcuts);
     connect(editor, &QsciScintilla::cursorPositionChanged, this, &TMainForm::UpdateFeedback);
+    MoveCaretOnRightClick(editor);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this, frame, editor] {
       UpdateActions();

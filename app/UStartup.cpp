@@ -127,7 +127,7 @@ int RunKmse(int argc, char** argv)
   if (!AppIniOptions().LoadError().isEmpty())
     qWarning("%s", qPrintable(AppIniOptions().LoadError()));
   SpellChecker().LoadDictionary(QStringLiteral("ru_RU"), DefaultDictionaryFolders());
-  SpellChecker().LoadUserDictionary(DefaultUserDictionaryPath());
+  SpellChecker().LoadUserDictionary(DefaultUserDictionaryPath(), FormerUserDictionaryPath());
 
   QStringList problems;
   ChooseStartLanguage(LanguageManager(), AppIniOptions(),

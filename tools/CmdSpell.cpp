@@ -59,13 +59,17 @@ int RunSpell(const TToolArgs& args)
   const QString dict = args.Option(QStringLiteral("dict"));
   TSynSpellCheck checker;
   checker.LoadDictionary(QStringLiteral("ru_RU"), dict.isEmpty() ? DefaultDictionaryFolders() : QStringList{dict});
+  // The editor's status line is in its interface language; the tool speaks English.
+  const QString missing = checker.MissingDictionaries().join(QStringLiteral(", "));
   if (!checker.IsAvailable())
-    return ToolFail(checker.Problem());
-  if (!checker.Problem().isEmpty())
-    ToolErr(QStringLiteral("kmse-tool: ") + checker.Problem());
+    return ToolFail(QStringLiteral("no dictionary (%1)").arg(missing));
+  if (!missing.isEmpty())
+    ToolErr(QStringLiteral("kmse-tool: spell checking without %1").arg(missing));
   // The words the user added in the editor count as known here too.
-  checker.LoadUserDictionary(dict.isEmpty() ? DefaultUserDictionaryPath()
-                                            : QDir(dict).filePath(QStringLiteral("user.dic")));
+  if (dict.isEmpty())
+    checker.LoadUserDictionary(DefaultUserDictionaryPath(), FormerUserDictionaryPath());
+  else
+    checker.LoadUserDictionary(QDir(dict).filePath(QStringLiteral("user.dic")));
   const bool suggest = args.Flag(QStringLiteral("suggest"));
   bool clean = true;
   bool unreadable = false;

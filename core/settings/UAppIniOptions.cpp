@@ -1,5 +1,6 @@
 #include "core/settings/UAppIniOptions.h"
 #include "core/base/ULegacyCodec.h"
+#include "core/settings/UDataFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,10 +104,7 @@ QString AppIniPath(const QString& programFile, const QString& configDir)
 {
   const QFileInfo program(programFile);
   const QString fileName = program.completeBaseName() + QStringLiteral(".ini");
-  // An installed program's folder is the system's (/usr/bin), writable when run as root; a
-  // user's settings do not belong there.
-  const bool installed = QFileInfo(program.absoluteDir().filePath(QStringLiteral("../share/kmse"))).isDir();
-  if (!installed && QFileInfo(program.absolutePath()).isWritable())
+  if (!IsInstalledProgram(program.absolutePath()) && QFileInfo(program.absolutePath()).isWritable())
     return program.absoluteDir().filePath(fileName);
   return QDir(configDir).filePath(fileName);
 }

@@ -65,6 +65,7 @@ public:
   QString SKLDRA1_TITLE() const { return Text("SKLDRA1_TITLE"); }
   QString SKLDRA2_TITLE() const { return Text("SKLDRA2_TITLE"); }
   QString SKLDR_TITLE() const { return Text("SKLDR_TITLE"); }
+  QString SLUA_DROP_BOM_FMT(int codePage) const { return Format(Text("SLUA_DROP_BOM_FMT"), {QString::number(codePage)}); }
   QString SLUA_ERROR_FMT(const QString& message, uint line, const QString& dateTime) const
   {
     return Format(Text("SLUA_ERROR_FMT"), {message, QString::number(line), dateTime});
@@ -104,8 +105,25 @@ public:
   QString SPROMT_RENAME() const { return Text("SPROMT_RENAME"); }
   QString SPROMT_TXT_FILENAME() const { return Text("SPROMT_TXT_FILENAME"); }
   QString SRENAME_EXISTS_FMT(const QString& path) const { return Format(Text("SRENAME_EXISTS_FMT"), {path}); }
+  QString SSEARCH_FILE_PROGRESS_FMT(int number, int count, const QString& path) const
+  {
+    return Format(Text("SSEARCH_FILE_PROGRESS_FMT"), {QString::number(number), QString::number(count), path});
+  }
   QString SSEARCH_IN_FILES_LINE() const { return Text("SSEARCH_IN_FILES_LINE"); }
+  QString SSEARCH_STOPPED() const { return Text("SSEARCH_STOPPED"); }
   QString SSEARCH_TREE_HEADER() const { return Text("SSEARCH_TREE_HEADER"); }
+  QString SSEARCH_UNREADABLE_FMT(int count) const
+  {
+    return Format(Text("SSEARCH_UNREADABLE_FMT"), {QString::number(count)});
+  }
+  QString SSPELL_NO_DICTIONARY_FMT(const QString& names) const
+  {
+    return Format(Text("SSPELL_NO_DICTIONARY_FMT"), {names});
+  }
+  QString SSPELL_WITHOUT_DICTIONARY_FMT(const QString& name) const
+  {
+    return Format(Text("SSPELL_WITHOUT_DICTIONARY_FMT"), {name});
+  }
   QString SSTRING_NOT_FOUND_FMT(const QString& text) const
   {
     return Format(Text("SSTRING_NOT_FOUND_FMT"), {text});

@@ -31,3 +31,23 @@ QString UserDataFolder()
 {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("kmse"));
 }
+
+bool IsInstalledProgram(const QString& programDir)
+{
+  return QFileInfo(QDir(programDir).filePath(QStringLiteral("../share/kmse"))).isDir();
+}
+
+QString WritableDataFolder(const QString& name, const QString& programDir, const QString& userDataDir)
+{
+  const QString folder = FindDataFolder(name, programDir, userDataDir);
+  const QFileInfo info(folder);
+  const bool writable = info.isDir() ? info.isWritable() : QFileInfo(info.path()).isWritable();
+  if (writable && !IsInstalledProgram(programDir))
+    return folder;
+  return DataFolderCandidates(name, programDir, userDataDir).last();
+}
+
+QString WritableDataFolder(const QString& name)
+{
+  return WritableDataFolder(name, QCoreApplication::applicationDirPath(), UserDataFolder());
+}

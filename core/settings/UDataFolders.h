@@ -14,3 +14,13 @@ QString FindDataFolder(const QString& name);
 
 // The user's data folder of the program (the last candidate's parent).
 QString UserDataFolder();
+
+// An installed program has ../share/kmse beside its folder. That folder is the system's,
+// writable when run as root, and the user's own files do not belong there.
+bool IsInstalledProgram(const QString& programDir);
+
+// Where the user's own file of a data folder goes (user.dic of Dictionaries): the folder in use
+// when the program is not installed and the folder can be written (or created), else the one
+// in the user's data folder. Never a folder ahead of the one in use: it would hide that one.
+QString WritableDataFolder(const QString& name, const QString& programDir, const QString& userDataDir);
+QString WritableDataFolder(const QString& name);

@@ -1,6 +1,7 @@
 #include "core/spell/USynSpellCheck.h"
 #include "core/spell/USpellWords.h"
 #include "core/spell/UUserDictionary.h"
+#include "core/settings/UDKConsts.h"
 #include "core/settings/UDataFolders.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@ TSynSpellCheck::TSynSpellCheck(QObject* parent) : QObject(parent) {}
 void TSynSpellCheck::LoadDictionary(const QString& language, const QStringList& folders)
 {
   CloseDictionary();
-  QStringList missing;
   for (const QString& name : {language, QStringLiteral("en_US")}) {
     bool opened = false;
     QString error;
@@ -29,20 +29,16 @@ void TSynSpellCheck::LoadDictionary(const QString& language, const QStringList& 
       }
     }
     if (!opened)
-      missing.append(error.isEmpty() ? name : error);
+      FMissing.append(error.isEmpty() ? name : error);
   }
-  if (missing.size() == 2)
-    FProblem = QStringLiteral("Spell checking is off: no dictionary (%1)").arg(missing.join(QStringLiteral(", ")));
-  else if (!missing.isEmpty())
-    FProblem = QStringLiteral("Spell checking without %1").arg(missing.first());
   emit DictionaryChanged();
 }
 
-void TSynSpellCheck::LoadUserDictionary(const QString& fileName)
+void TSynSpellCheck::LoadUserDictionary(const QString& fileName, const QString& formerFileName)
 {
   FUserFileName = fileName;
   FUserWords.clear();
-  QFile file(fileName);
+  QFile file(QFileInfo::exists(fileName) || formerFileName.isEmpty() ? fileName : formerFileName);
   if (file.open(QIODevice::ReadOnly))
     FUserWords = DecodeUserDictionary(file.readAll());
   for (const QString& word : std::as_const(FUserWords))
@@ -65,8 +61,17 @@ void TSynSpellCheck::CloseDictionary()
 {
   FDictionaries.Clear();
   FUserWords.clear();
-  FProblem.clear();
+  FMissing.clear();
   FVerdicts.clear();
+}
+
+QString TSynSpellCheck::Problem() const
+{
+  if (FMissing.isEmpty())
+    return {};
+  if (FDictionaries.Count() == 0)
+    return DKConsts().SSPELL_NO_DICTIONARY_FMT(FMissing.join(QStringLiteral(", ")));
+  return DKConsts().SSPELL_WITHOUT_DICTIONARY_FMT(FMissing.first());
 }
 
 bool TSynSpellCheck::CheckWord(const QString& word) const
@@ -123,9 +128,11 @@ QStringList DefaultDictionaryFolders()
 
 QString DefaultUserDictionaryPath()
 {
-  const QFileInfo folder(FindDataFolder(QStringLiteral("Dictionaries")));
-  const bool writable = folder.isDir() ? folder.isWritable() : QFileInfo(folder.path()).isWritable();
-  if (writable)
-    return QDir(folder.filePath()).filePath(QStringLiteral("user.dic"));
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("user.dic"));
+  return QDir(WritableDataFolder(QStringLiteral("Dictionaries"))).filePath(QStringLiteral("user.dic"));
+}
+
+QString FormerUserDictionaryPath()
+{
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+      .filePath(QStringLiteral("Kaldr Map Scripts Editor/user.dic"));
 }

@@ -17,16 +17,20 @@ public:
   // its ".aff" and ".dic". A dictionary that is not found is named in Problem().
   void LoadDictionary(const QString& language, const QStringList& folders);
   // Reads the user dictionary into every open dictionary; a missing file is no error, the
-  // file is written there by SaveUserDictionary.
-  void LoadUserDictionary(const QString& fileName);
+  // file is written there by SaveUserDictionary. While it does not exist, the words are read
+  // from formerFileName, where an earlier version kept them, and saved to fileName.
+  void LoadUserDictionary(const QString& fileName, const QString& formerFileName = {});
   // Writes the user's words when some were added since the load: a file that could not be
   // read is never replaced by a shorter list. False and *error set when it cannot be written.
   bool SaveUserDictionary(QString* error = nullptr);
   void CloseDictionary();
 
   bool IsAvailable() const { return FDictionaries.Count() > 0; }
-  // One line for the status bar when a dictionary is missing; empty when all opened.
-  QString Problem() const { return FProblem; }
+  // One line for the status bar when a dictionary is missing, in the current language (the
+  // checker loads before the language is chosen); empty when all opened.
+  QString Problem() const;
+  // The dictionaries not opened: their names, or why one could not be opened.
+  const QStringList& MissingDictionaries() const { return FMissing; }
   QString UserDictionaryFileName() const { return FUserFileName; }
   const QStringList& UserWords() const { return FUserWords; }
   bool Modified() const { return FModified; }
@@ -45,7 +49,7 @@ private:
   void AddWordEverywhere(const QString& word);
 
   THunSpellExt FDictionaries;
-  QString FProblem;
+  QStringList FMissing;
   QString FUserFileName;
   QStringList FUserWords;
   bool FModified = false;
@@ -56,6 +60,8 @@ private:
 TSynSpellCheck& SpellChecker();
 // "Dictionaries" beside the program, then the system's Hunspell folder.
 QStringList DefaultDictionaryFolders();
-// "user.dic" in the program's "Dictionaries" folder when that can be written, else in the
-// user's data folder.
+// "user.dic" in the Dictionaries folder of a portable program when it can be written, else in
+// the user's data folder (WritableDataFolder).
 QString DefaultUserDictionaryPath();
+// Where earlier versions kept it for an installed program: the application's own data folder.
+QString FormerUserDictionaryPath();

@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -226,26 +227,41 @@ TEST_F(MainFormTest, PagesOpenByExtensionAndAreFoundExactly)
   EXPECT_FALSE(Form->Action(QStringLiteral("acBlockComment"))->isEnabled());
 }
 
-TEST_F(MainFormTest, TextPageOffersSuggestionsInsteadOfTheEditorMenu)
+TEST_F(MainFormTest, TextPageOffersSuggestionsForTheRightClickedWord)
 {
   WriteTestDictionary(Dir.path(), QStringLiteral("ru_RU"), "UTF-8", {QStringLiteral("кошка")});
   SpellChecker().LoadDictionary(QStringLiteral("ru_RU"), {Dir.path()});
   AppIniOptions().OpenMapXDB = AppIniOptions().OpenMapScriptLUA = false;
   ASSERT_TRUE(Form->OpenMap(Package));
   Form->OpenPage(MapDir + QStringLiteral("notes.txt"), QStringLiteral("notes.txt"));
+  Form->show();
   QsciScintilla* editor = AppController().GetCurrentEditor();
   ASSERT_NE(editor, nullptr);
   auto* suggestions = FrameAt(0)->findChild<QMenu*>(QStringLiteral("ppmnuSuggestions"));
   ASSERT_NE(suggestions, nullptr);
+  editor->setText(QStringLiteral("кошка кошкв"));
+  auto rightClick = [editor](long pos) {
+    const QPoint at(int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)),
+                    int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 2);
+    QTest::mousePress(editor->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(editor->viewport(), Qt::RightButton, {}, at);
+    emit editor->customContextMenuRequested(at);
+  };
   const struct {
-    QString Text;
+    long Caret, SelectionEnd, Click; // bytes: each Cyrillic letter takes two
     QMenu* Shown;
-  } cases[] = {{QStringLiteral("кошкв"), suggestions}, {QStringLiteral("кошка"), Form->EditorMenu()}};
+    QString Selected;
+  } cases[] = {
+      {0, 0, 15, suggestions, {}},                        // from a known word to an unknown one
+      {15, 15, 4, Form->EditorMenu(), {}},                // and back
+      {11, 21, 15, suggestions, QStringLiteral("кошкв")}, // inside the selection: kept
+      {0, 10, 17, suggestions, {}},                       // outside it: dropped
+  };
   for (const auto& c : cases) {
-    editor->setText(c.Text);
-    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2L);
-    emit editor->customContextMenuRequested({});
-    EXPECT_TRUE(c.Shown->isVisible()) << c.Text.toStdString();
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, c.Caret, c.SelectionEnd);
+    rightClick(c.Click);
+    EXPECT_TRUE(c.Shown->isVisible()) << c.Click;
+    EXPECT_EQ(editor->selectedText(), c.Selected) << c.Click;
     suggestions->hide();
     Form->EditorMenu()->hide();
   }

@@ -93,9 +93,7 @@ static QByteArray EncodeUnicode(const QString& text, QStringConverter::Encoding 
 
 QString TLuaScriptText::DropMarkQuestion()
 {
-  return QStringLiteral("The script starts with a byte-order mark, which the game's Lua 4.0 does not skip: "
-                        "in the game it fails on line 1. Save it without the mark, in code page %1?")
-      .arg(LegacyCodePage());
+  return DKConsts().SLUA_DROP_BOM_FMT(LegacyCodePage());
 }
 
 QByteArray TLuaScriptText::Encode(const QString& text, bool withoutMark) const

@@ -119,7 +119,7 @@ TSearchInFilesForm::TSearchInFilesForm(QWidget* owner) : QDialog(nullptr), FOwne
   connect(vstData, &QTreeView::doubleClicked, this, [this] { OpenHit(vstData->currentIndex()); });
   connect(&FWatcher, &QFutureWatcherBase::resultsReadyAt, this, &TSearchInFilesForm::AddResults);
   connect(&FWatcher, &QFutureWatcherBase::progressValueChanged, this, [this](int value) {
-    SetStatus(QStringLiteral("Файл %1 из %2: %3").arg(value).arg(FWatcher.progressMaximum()).arg(FWatcher.progressText()));
+    SetStatus(DKConsts().SSEARCH_FILE_PROGRESS_FMT(value, FWatcher.progressMaximum(), FWatcher.progressText()));
   });
   connect(&FWatcher, &QFutureWatcherBase::finished, this, &TSearchInFilesForm::Finished);
   LanguageManager().Register(this);
@@ -224,9 +224,9 @@ void TSearchInFilesForm::Finished()
   }
   QStringList status;
   if (FStats->Cancelled)
-    status << QStringLiteral("Поиск остановлен.");
+    status << DKConsts().SSEARCH_STOPPED();
   if (FStats->Unreadable > 0)
-    status << QStringLiteral("Не прочитано файлов: %1.").arg(FStats->Unreadable);
+    status << DKConsts().SSEARCH_UNREADABLE_FMT(FStats->Unreadable);
   SetStatus(status.join(u' '));
   SetControlsEnabled(true);
   emit SearchFinished();

@@ -39,3 +39,30 @@ TEST(DataFolders, AFileOfThatNameIsSkipped)
   EXPECT_EQ(FindDataFolder("Dictionaries", root.filePath("bin"), root.filePath("home")),
             root.filePath("share/kmse/Dictionaries"));
 }
+
+// Same layout; the user's own file goes where the folder in use is, unless that is the system's
+// or it would hide the folder in use.
+TEST(DataFolders, WritableFolderIsThePortableOneElseTheUsers)
+{
+  struct RCase {
+    const char* Name;
+    QStringList Folders;
+    QString Expected;
+  };
+  const RCase cases[] = {
+      {"portable copy with its folder", {"bin/Dictionaries"}, "bin/Dictionaries"},
+      {"portable copy, none anywhere", {}, "bin/Dictionaries"},
+      {"portable copy using the user's", {"home/kmse/Dictionaries"}, "home/kmse/Dictionaries"},
+      {"installed, its folder writable as for root", {"share/kmse/Dictionaries"}, "home/kmse/Dictionaries"},
+      {"installed without the folder", {"share/kmse/Libs"}, "home/kmse/Dictionaries"},
+  };
+  for (const RCase& c : cases) {
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("bin");
+    for (const QString& folder : c.Folders)
+      ASSERT_TRUE(QDir(root.path()).mkpath(folder));
+    EXPECT_EQ(WritableDataFolder("Dictionaries", root.filePath("bin"), root.filePath("home/kmse")),
+              root.filePath(c.Expected))
+        << c.Name;
+  }
+}

@@ -1,3 +1,5 @@
+#include "core/settings/ULanguageFile.h"
+#include "core/settings/ULanguageManager.h"
 #include "core/spell/USynSpellCheck.h"
 #include "core/spell/UUserDictionary.h"
 #include "support/USpellFixture.h"
@@ -95,6 +97,22 @@ TEST_F(SpellCheckTest, UnchangedOrUnwritableUserDictionaryIsLeftAlone)
   EXPECT_TRUE(FChecker.Modified());
 }
 
+TEST_F(SpellCheckTest, WordsKeptAtTheFormerPlaceMoveToTheNewOne)
+{
+  const QString former = FDir.filePath(u"former/user.dic"_s);
+  ASSERT_TRUE(WriteUserDictionary(former, {u"калдоран"_s}));
+  FChecker.LoadUserDictionary(UserDic(), former);
+  EXPECT_TRUE(FChecker.CheckWord(u"Калдоран"_s));
+  ASSERT_TRUE(FChecker.AddDictWord(u"orc"_s));
+  ASSERT_TRUE(FChecker.SaveUserDictionary());
+  EXPECT_EQ(DecodeUserDictionary(ReadAll(UserDic())), (QStringList{u"калдоран"_s, u"orc"_s}));
+  EXPECT_EQ(DecodeUserDictionary(ReadAll(former)), QStringList{u"калдоран"_s});
+
+  ASSERT_TRUE(WriteUserDictionary(former, {u"гоблин"_s}));
+  FChecker.LoadUserDictionary(UserDic(), former);
+  EXPECT_EQ(FChecker.UserWords(), (QStringList{u"калдоран"_s, u"orc"_s})) << "the new file wins once it exists";
+}
+
 TEST(UserDictionary, ReadsEitherByteOrderAndNoMark)
 {
   const QStringList expected{u"один"_s, u"два"_s};
@@ -131,8 +149,7 @@ TEST(SpellDictionaries, MissingDictionariesMarkNothingAndSaySo)
   EXPECT_FALSE(none.IsAvailable());
   EXPECT_TRUE(none.CheckWord(u"ыыыы"_s));
   EXPECT_TRUE(none.GetSuggestions(u"ыыыы"_s).isEmpty());
-  EXPECT_TRUE(none.Problem().contains(u"ru_RU"_s));
-  EXPECT_TRUE(none.Problem().contains(u"en_US"_s));
+  EXPECT_EQ(none.Problem(), u"Проверка орфографии выключена: нет словарей (ru_RU, en_US)"_s);
 
   WriteTestDictionary(dir.path(), u"ru_RU"_s, "UTF-8", {u"дом"_s});
   WriteAll(dir.filePath(u"en_US.aff"_s), "SET UTF-8\n"); // its .dic is missing
@@ -142,4 +159,14 @@ TEST(SpellDictionaries, MissingDictionariesMarkNothingAndSaySo)
   EXPECT_TRUE(half.Problem().contains(u"en_US"_s));
   EXPECT_FALSE(half.Problem().contains(u"ru_RU"_s));
   EXPECT_FALSE(half.CheckWord(u"house"_s));
+
+  // The status line is worded when it is shown, in the language chosen after the load.
+  QString error;
+  auto english = TLanguageFile::Load(u"" KMSE_SOURCE_DIR "/resources/Languages/English.lng"_s, &error);
+  ASSERT_TRUE(english) << error.toStdString();
+  LanguageManager().AddLanguage(*english); // false when another test loaded it already
+  LanguageManager().SetCurrentLanguage(TLanguageManager::English);
+  EXPECT_TRUE(half.Problem().startsWith(u"Spell checking without "_s)) << half.Problem().toStdString();
+  LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
+  EXPECT_TRUE(half.Problem().startsWith(u"Проверка орфографии без словаря "_s)) << half.Problem().toStdString();
 }

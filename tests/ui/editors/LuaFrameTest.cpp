@@ -4,6 +4,7 @@
 #include "core/libs/UExtLuaLibs.h"
 #include "core/map/UMapManager.h"
 #include "core/settings/UAppIniOptions.h"
+#include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
 #include "ui/UAppController.h"
 #include "ui/UMessages.h"
@@ -230,7 +231,7 @@ TEST_F(LuaFrameTest, AByteOrderMarkIsReportedAndCanBeDropped)
 
   Answer = false; // kept: saved as it came
   ASSERT_TRUE(page.Save());
-  EXPECT_EQ(Asked.size(), 1);
+  EXPECT_EQ(Asked, QStringList{DKConsts().SLUA_DROP_BOM_FMT(1251)});
   EXPECT_EQ(StoredScript(), withMark);
 
   QsciScintilla* editor = page.GetTextEditor();

@@ -1,5 +1,7 @@
 #include "core/map/UMapManager.h"
 #include "core/settings/UDKConsts.h"
+#include "core/settings/ULanguageFile.h"
+#include "core/settings/ULanguageManager.h"
 #include "ui/UMessages.h"
 #include "core/base/UMarkupText.h"
 #include "ui/search/USearchHitsModel.h"
@@ -125,6 +127,18 @@ TEST_F(SearchInFilesFormTest, StopEndsTheSearchKeepingItsHits)
   const QStringList files = Files();
   for (int i = 1; i < files.size(); ++i) // whatever came, came in list order
     EXPECT_LT(files[i - 1].mid(8), files[i].mid(8)) << files[i].toStdString();
+}
+
+TEST_F(SearchInFilesFormTest, StatusFollowsTheInterfaceLanguage)
+{
+  QString error;
+  auto english = TLanguageFile::Load(QStringLiteral(KMSE_SOURCE_DIR "/resources/Languages/English.lng"), &error);
+  ASSERT_TRUE(english) << error.toStdString();
+  LanguageManager().AddLanguage(*english); // false when another test loaded it already
+  LanguageManager().SetCurrentLanguage(TLanguageManager::English);
+  Search("hero");
+  LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
+  EXPECT_EQ(Form.StatusText(), "Files not read: 1.");
 }
 
 } // namespace

@@ -151,11 +151,12 @@ QMenu* TTxtFrame::PrepareSuggestionsMenu()
   if (word.Word.isEmpty())
     return nullptr;
   const QStringList suggestions = SpellChecker().GetSuggestions(word.Word);
+  if (suggestions.isEmpty())
+    return nullptr;
   ppmnuSuggestions->clear();
   acAddToDictionary->setText(DKConsts().SADD_WORD_TO_DICT_FMT(word.Word));
   ppmnuSuggestions->addAction(acAddToDictionary);
-  if (!suggestions.isEmpty())
-    ppmnuSuggestions->addSeparator();
+  ppmnuSuggestions->addSeparator();
   for (const QString& suggestion : suggestions) {
     QAction* item = ppmnuSuggestions->addAction(suggestion);
     connect(item, &QAction::triggered, this, [this, word, suggestion] {

@@ -33,8 +33,8 @@ public:
   bool PopupContextMenu(QsciScintilla* editor, const QPoint& globalPos) override;
 
   void Revert(); // acTextReload: asks, then goes back to the saved text
-  // Fills ppmnuSuggestions for the unknown word at the caret: the add-to-dictionary item, then
-  // a separator and every suggestion, if any. nullptr when the caret is on no unknown word:
+  // Fills ppmnuSuggestions for the unknown word at the caret: the add-to-dictionary item, a
+  // separator and every suggestion. nullptr when the word is correct or has no suggestion:
   // the ordinary editor menu serves then.
   QMenu* PrepareSuggestionsMenu();
   TDrawAutoSpellCheckPlugin* SpellPlugin() const { return FSpellPlugin; }

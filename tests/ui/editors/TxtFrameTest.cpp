@@ -167,21 +167,17 @@ TEST_F(TxtFrameTest, SuggestionReplacesTheWordInOneUndoStepAndSavesAsUtf16)
   EXPECT_EQ(again.GetTextEditor()->text(), u"Кошка и дом"_s);
 }
 
-TEST_F(TxtFrameTest, CorrectWordsLeaveTheOrdinaryMenuAndAWordWithoutSuggestionsCanBeAdded)
+TEST_F(TxtFrameTest, CorrectOrHopelessWordsLeaveTheOrdinaryMenuAndAddingClearsTheMark)
 {
   Open(u"new.txt"_s);
   Type(u"дом Калдоранщина ы"_s);
   CaretAt(u"дом"_s);
   EXPECT_EQ(Frame.PrepareSuggestionsMenu(), nullptr);
-  EXPECT_FALSE(Frame.PopupContextMenu(Editor(), {}));
   CaretAt(u"ы"_s, 0);
   EXPECT_EQ(Frame.PrepareSuggestionsMenu(), nullptr);
   CaretAt(u"Калдоранщина"_s);
-  ASSERT_TRUE(SpellChecker().GetSuggestions(u"Калдоранщина"_s).isEmpty());
-  QMenu* menu = Frame.PrepareSuggestionsMenu();
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->actions(), QList<QAction*>{Frame.acAddToDictionary});
-  EXPECT_EQ(Frame.acAddToDictionary->text(), DKConsts().SADD_WORD_TO_DICT_FMT(u"Калдоранщина"_s));
+  EXPECT_EQ(Frame.PrepareSuggestionsMenu(), nullptr) << "no suggestion, so no add item either";
+  EXPECT_FALSE(Frame.PopupContextMenu(Editor(), {}));
 
   ASSERT_TRUE(Marked(u"Калдоранщина"_s));
   Frame.acAddToDictionary->trigger();

@@ -45,6 +45,14 @@ private:
   QString FLastPath;
 };
 
+QString DisplayTextOf(const TXLibRootTableItem& item, const QHash<const TXLibRootTableItem*, QString>* made)
+{
+  if (made)
+    if (const auto it = made->constFind(&item); it != made->cend())
+      return *it;
+  return item.GetDisplayText();
+}
+
 const QString LibraryPrefix = QStringLiteral("\\color{clGreen}library\\color{clBlack}       \\column{}\\style{+B}");
 
 // Lines end at LF, CR LF or CR, as the editor control and the language protocol count them.
@@ -188,7 +196,7 @@ void TLuaFrameEditorCompletion::AddItem(const TXLibRootTableItem& item)
                                : dynamic_cast<const TXVarItem*>(&item) ? ckVariable
                                : dynamic_cast<const TXLibItem*>(&item) ? ckLibrary
                                                                        : ckToken;
-  AddOffered(item.GetDisplayText(), function ? item.Name + QStringLiteral("()") : item.Name, kind, item.Name,
+  AddOffered(DisplayTextOf(item, FSnapshot.DisplayTexts), function ? item.Name + QStringLiteral("()") : item.Name, kind, item.Name,
              item.ShortDescription);
   // A name that no function or several answer counts as having parameters.
   if (function && FLookup->ParamCountOf(function) != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/lua/ULuaFunctionLookup.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -19,6 +20,8 @@ struct RLuaEditSnapshot {
   int Column = 0; // caret, 0-based offset into its line
   const TLuaLibs* Libs = nullptr;
   const TAbstractLibParser* ScriptLib = nullptr;
+  // The libraries' display texts made already (by item); others are made when listed.
+  const QHash<const TXLibRootTableItem*, QString>* DisplayTexts = nullptr;
 
   // Offset of the caret into Text (the column limited to its line's length).
   qsizetype CaretOffset() const;

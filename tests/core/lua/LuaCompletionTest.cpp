@@ -139,6 +139,26 @@ TEST(LuaCompletion, LooksFunctionsUpByFullName)
   EXPECT_EQ(l.GetParamCategories("AddGold", 5), QStringList{});
 }
 
+// The libraries' index kept between activations, with the script's functions added, answers
+// as one built over both at once.
+TEST(LuaCompletion, LibrariesIndexWithTheScriptAddedAnswersAsAFreshOne)
+{
+  TFixture f("function GetPlayer(n) end\nfunction Twice() end\nfunction own.Act(who) end\n|");
+  const TLuaFunctionLookup libraries(f.Snap.Libs, nullptr);
+  const TLuaFunctionLookup merged(libraries, f.Snap.ScriptLib);
+  const TLuaFunctionLookup fresh(f.Snap.Libs, f.Snap.ScriptLib);
+  for (const QString name : {"GetPlayer", "Twice", "own.Act", "AddGold", "string.sub"}) {
+    EXPECT_EQ(merged.FindFunctions(name), fresh.FindFunctions(name)) << name.toStdString();
+    for (const TXFuncItem* function : fresh.FindFunctions(name))
+      EXPECT_EQ(merged.ParamCountOf(function), fresh.ParamCountOf(function)) << name.toStdString();
+  }
+  EXPECT_EQ(merged.GetParamCount("GetPlayer"), -1); // the script's own makes the name ambiguous
+  EXPECT_EQ(libraries.GetParamCount("GetPlayer"), 0); // the kept index is left as it was
+  EXPECT_EQ(merged.GetParamCount("own.act"), 1);
+  EXPECT_EQ(merged.ParamCountOf(libraries.FindFunctions("GetPlayer").first()), -1);
+  EXPECT_EQ(libraries.ParamCountOf(libraries.FindFunctions("GetPlayer").first()), 0);
+}
+
 TEST(LuaCompletion, OrdersByTheParameterCategoriesFirst)
 {
   // In AddGold's first parameter ("player"), the player items lead, the rest follow in order.

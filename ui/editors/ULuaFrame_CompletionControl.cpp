@@ -55,7 +55,7 @@ void TLuaCompletionControl::TakeSnapshot()
   FLibs = FFrame->PrepareCompletion(text);
   FSnapshot = CurrentCaret(text);
   FSnapshot.Libs = &FLibs->Libs();
-  FSnapshot.DisplayTexts = &FLibs->DisplayTexts();
+  FSnapshot.LibsIndex = FLibs.get();
   FSnapshot.ScriptLib = FFrame->ScriptLib();
   FLookup = std::make_unique<TLuaFunctionLookup>(FLibs->Lookup(), FSnapshot.ScriptLib);
 }

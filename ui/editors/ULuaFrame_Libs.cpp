@@ -58,9 +58,9 @@ std::shared_ptr<const TLuaLibsIndex> TLuaLibsModel::CheckedIndex()
 {
   const int loadCount = FLibs ? FLibs->LoadCount() : -1;
   if (!FIndex || loadCount != FIndexLoadCount) {
-    auto checked = std::make_unique<TLuaLibs>();
-    AddCheckedTo(*checked);
-    FIndex = std::make_shared<const TLuaLibsIndex>(std::move(checked));
+    TLuaLibs checked;
+    AddCheckedTo(checked);
+    FIndex = std::make_shared<const TLuaLibsIndex>(checked);
     FIndexLoadCount = loadCount;
   }
   return FIndex;

@@ -2,6 +2,7 @@
 #include "core/libs/ULuaSrcLibFileParser.h"
 #include "core/libs/UXLibFileParser.h"
 #include "core/lua/ULuaFrameEditorCompletionParams.h"
+#include "core/lua/ULuaLibsIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,25 @@ TEST(LuaCompletion, LibrariesIndexWithTheScriptAddedAnswersAsAFreshOne)
   EXPECT_EQ(merged.GetParamCount("own.act"), 1);
   EXPECT_EQ(merged.ParamCountOf(libraries.FindFunctions("GetPlayer").first()), -1);
   EXPECT_EQ(libraries.ParamCountOf(libraries.FindFunctions("GetPlayer").first()), 0);
+}
+
+// A list built with the libraries' parts worked out beforehand is the one built without them.
+TEST(LuaCompletion, ListWithTheLibrariesIndexIsTheSame)
+{
+  for (const char* marked : {"AddGold(|", "x = string.|", "x = str|", "function string.own() end\nx = stringCount string.|",
+                             "local gPlayer = twice(|"}) {
+    TFixture f(marked);
+    auto texts = [&f] {
+      QStringList r;
+      for (const RCompletionItem& i : f.List().Items)
+        r << i.DisplayText + u'|' + i.InsertText + u'|' + QString::number(i.CaretOffset);
+      return r;
+    };
+    const QStringList without = texts();
+    const TLuaLibsIndex index(*f.Snap.Libs);
+    f.Snap.LibsIndex = &index;
+    EXPECT_EQ(texts(), without) << marked;
+  }
 }
 
 TEST(LuaCompletion, OrdersByTheParameterCategoriesFirst)

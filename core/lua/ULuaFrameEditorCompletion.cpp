@@ -3,7 +3,6 @@
 #include "core/lua/ULuaLibsIndex.h"
 #include "core/lua/ULuaScriptTokensScaner.h"
 
-
 namespace {
 
 bool IsWordStop(QChar c)
@@ -167,7 +166,9 @@ void TLuaFrameEditorCompletion::AddItem(const TXLibRootTableItem& item)
                                : dynamic_cast<const TXVarItem*>(&item) ? ckVariable
                                : dynamic_cast<const TXLibItem*>(&item) ? ckLibrary
                                                                        : ckToken;
-  AddOffered(DisplayTextOf(item, FSnapshot.LibsIndex ? &FSnapshot.LibsIndex->DisplayTexts() : nullptr), function ? item.Name + QStringLiteral("()") : item.Name, kind, item.Name,
+  const QHash<const TXLibRootTableItem*, QString>* made =
+      FSnapshot.LibsIndex ? &FSnapshot.LibsIndex->DisplayTexts() : nullptr;
+  AddOffered(DisplayTextOf(item, made), function ? item.Name + QStringLiteral("()") : item.Name, kind, item.Name,
              item.ShortDescription);
   // A name that no function or several answer counts as having parameters.
   if (function && FLookup->ParamCountOf(function) != 0) {

@@ -62,6 +62,7 @@ void TExtLuaLibs::Reload(bool force)
   if (!force && FSinceLoad.isValid() && FSinceLoad.elapsed() < intervalMs)
     return;
   ClearParsers();
+  ++FLoadCount;
   // Until a read completes the set may be partial: the next request reads again.
   FSinceLoad.invalidate();
   for (const QString& path : LibraryFiles(FFolder)) {

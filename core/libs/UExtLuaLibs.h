@@ -46,6 +46,8 @@ public:
   // Reads the folder again unless it was read moments ago (force reads it anyway). A file that
   // cannot be read stops the reload with an EKmseError naming it; the libraries before it stay.
   void Reload(bool force);
+  // Reads of the folder begun so far: the parsers stay the same objects until it changes.
+  int LoadCount() const { return FLoadCount; }
 
   static constexpr double ReloadIntervalDays = 0.00015;
 
@@ -57,5 +59,6 @@ public:
 private:
   QString FFolder;
   QDateTime FLastLoadTime;
+  int FLoadCount = 0;
   QElapsedTimer FSinceLoad; // interval measured on a monotonic clock: clock changes cannot stall reloads
 };

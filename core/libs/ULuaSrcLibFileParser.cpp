@@ -20,12 +20,17 @@ void TLuaSrcLibFileParser::Load(const QByteArray& content, const QString& name)
 
 void TLuaSrcLibFileParser::LoadText(const QString& text, const QString& name)
 {
+  TLuaScriptFunctionsScaner scaner;
+  scaner.Scan(text);
+  LoadScan(scaner, name);
+}
+
+void TLuaSrcLibFileParser::LoadScan(const TLuaScriptFunctionsScaner& scaner, const QString& name)
+{
   FTables.clear();
   FItems.clear();
   FLibName = name;
-  FSource = text;
-  TLuaScriptFunctionsScaner scaner;
-  scaner.Scan(FSource);
+  FSource = scaner.Text();
   for (int i = 0; i < scaner.Count(); ++i)
     FItems.push_back(CloneAs(*scaner.Items(i)));
   for (const QString& path : scaner.FunctionTable().Paths()) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+class TLuaScriptFunctionsScaner;
+
 // A Lua script read as a library: its function definitions, then the tables of its dotted
 // function names (`a`, `a.b` for `a.b.c`) as library items.
 class TLuaSrcLibFileParser : public TAbstractLibParser {
@@ -14,6 +16,8 @@ public:
   // Bytes with a byte-order mark are decoded by it, others in the legacy code page.
   void Load(const QByteArray& content, const QString& name) override;
   void LoadText(const QString& text, const QString& name);
+  // The same from a scan of the text done already (the page's outline has one).
+  void LoadScan(const TLuaScriptFunctionsScaner& scan, const QString& name);
   int Count() const override { return int(FItems.size()); }
 
   const QString& SourceText() const { return FSource; }

@@ -1,8 +1,7 @@
 #include "core/lua/ULuaFrameEditorCompletion.h"
 #include "core/libs/UExtLuaLibs.h"
+#include "core/lua/ULuaLibsIndex.h"
 #include "core/lua/ULuaScriptTokensScaner.h"
-
-#include <QMap>
 
 namespace {
 
@@ -20,30 +19,13 @@ int FirstMatchingCategory(const TXLibRootItem& item, const QStringList& paramCat
   return -1;
 }
 
-// Table names sorted and unique without regard to letter case; the first spelling stays.
-class TTableNames {
-public:
-  void Add(const QString& name)
-  {
-    if (!name.isEmpty())
-      FNames.insert(name.toCaseFolded(), name);
-  }
-  // `a.b` adds `a` and `a.b`.
-  void AddPath(const QString& path)
-  {
-    if (path.isEmpty() || path == FLastPath)
-      return; // items of one table mostly come together
-    FLastPath = path;
-    for (qsizetype dot = path.indexOf(u'.'); dot >= 0; dot = path.indexOf(u'.', dot + 1))
-      Add(path.left(dot));
-    Add(path);
-  }
-  QStringList Names() const { return FNames.values(); }
-
-private:
-  QMap<QString, QString> FNames;
-  QString FLastPath;
-};
+QString DisplayTextOf(const TXLibRootTableItem& item, const QHash<const TXLibRootTableItem*, QString>* made)
+{
+  if (made)
+    if (const auto it = made->constFind(&item); it != made->cend())
+      return *it;
+  return item.GetDisplayText();
+}
 
 const QString LibraryPrefix = QStringLiteral("\\color{clGreen}library\\color{clBlack}       \\column{}\\style{+B}");
 
@@ -123,16 +105,18 @@ RCompletionList TLuaFrameEditorCompletion::BuildList()
   const QStringList categories = call.Found ? FLookup->GetParamCategories(call.Name, call.ParamIndex) : QStringList();
 
   // The candidates in their order: each library's items, then the script's functions.
+  const TLuaLibsIndex* index = FSnapshot.LibsIndex;
   QList<const TXLibRootTableItem*> candidates;
-  TTableNames tables;
+  TLuaTableNames tables = index ? index->Tables() : TLuaTableNames();
+  QSet<QString> known; // the names the script's words do not repeat, beyond the index's
   const TLuaLibs* libs = FSnapshot.Libs;
   for (int l = 0; libs && l < libs->Count(); ++l) {
     const TAbstractLibParser* lib = libs->Items(l);
-    for (const QString& t : lib->GetTables())
-      tables.AddPath(t);
-    for (int i = 0; i < lib->Count(); ++i) {
+    for (int i = 0; i < lib->Count(); ++i)
       candidates << lib->Items(i);
-      tables.AddPath(lib->Items(i)->TablePath);
+    if (!index) {
+      TLuaLibsIndex::AddTables(*lib, tables);
+      TLuaLibsIndex::AddKnownNames(*lib, known);
     }
   }
   if (const TAbstractLibParser* script = FSnapshot.ScriptLib) {
@@ -145,6 +129,7 @@ RCompletionList TLuaFrameEditorCompletion::BuildList()
       else if (dynamic_cast<const TXLibItem*>(item))
         tables.AddPath(item->Name); // the tables of the script's dotted function names
     }
+    TLuaLibsIndex::AddKnownNames(*script, known);
   }
 
   // Items of the parameter's first category, then of its second..., then all others; each once.
@@ -159,15 +144,8 @@ RCompletionList TLuaFrameEditorCompletion::BuildList()
 
   TLuaScriptTokensScaner tokens;
   tokens.Scan(FSnapshot.Text);
-  QSet<QString> known; // one pass over the words for all libraries
-  known.reserve(candidates.size());
-  auto addKnown = [&](const TAbstractLibParser* parser) {
-    for (int i = 0; parser && i < parser->Count(); ++i)
-      known.insert(parser->Items(i)->Name.toCaseFolded());
-  };
-  for (int l = 0; libs && l < libs->Count(); ++l)
-    addKnown(libs->Items(l));
-  addKnown(FSnapshot.ScriptLib);
+  if (index)
+    tokens.RemoveKnown(index->KnownNames());
   tokens.RemoveKnown(known);
   for (int i = 0; i < tokens.Count(); ++i)
     AddItem(*tokens.Items(i));
@@ -188,7 +166,9 @@ void TLuaFrameEditorCompletion::AddItem(const TXLibRootTableItem& item)
                                : dynamic_cast<const TXVarItem*>(&item) ? ckVariable
                                : dynamic_cast<const TXLibItem*>(&item) ? ckLibrary
                                                                        : ckToken;
-  AddOffered(item.GetDisplayText(), function ? item.Name + QStringLiteral("()") : item.Name, kind, item.Name,
+  const QHash<const TXLibRootTableItem*, QString>* made =
+      FSnapshot.LibsIndex ? &FSnapshot.LibsIndex->DisplayTexts() : nullptr;
+  AddOffered(DisplayTextOf(item, made), function ? item.Name + QStringLiteral("()") : item.Name, kind, item.Name,
              item.ShortDescription);
   // A name that no function or several answer counts as having parameters.
   if (function && FLookup->ParamCountOf(function) != 0) {

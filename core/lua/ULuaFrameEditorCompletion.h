@@ -9,6 +9,7 @@
 
 class TAbstractLibParser;
 class TLuaLibs;
+class TLuaLibsIndex;
 
 // What one activation of completion or of the parameter hint reads: a copy of the script and
 // the caret, the ticked libraries in the program's order and the script's own library parsed
@@ -19,6 +20,8 @@ struct RLuaEditSnapshot {
   int Column = 0; // caret, 0-based offset into its line
   const TLuaLibs* Libs = nullptr;
   const TAbstractLibParser* ScriptLib = nullptr;
+  // What was worked out of Libs already; without one the list works it out itself.
+  const TLuaLibsIndex* LibsIndex = nullptr;
 
   // Offset of the caret into Text (the column limited to its line's length).
   qsizetype CaretOffset() const;

@@ -86,17 +86,24 @@ TLuaFunctionLookup::TLuaFunctionLookup(const TLuaLibs* libs, const TAbstractLibP
   for (int i = 0; libs && i < libs->Count(); ++i)
     AddFunctions(libs->Items(i));
   AddFunctions(scriptLib);
-  FParamCountOf.reserve(FByName.size());
-  for (const QList<const TXFuncItem*>& same : std::as_const(FByName))
-    for (const TXFuncItem* f : same)
-      FParamCountOf.insert(f, same.size() == 1 ? f->ParamCount() : -1);
+}
+
+TLuaFunctionLookup::TLuaFunctionLookup(const TLuaFunctionLookup& libraries, const TAbstractLibParser* scriptLib)
+    : FByName(libraries.FByName), FParamCountOf(libraries.FParamCountOf)
+{
+  AddFunctions(scriptLib);
 }
 
 void TLuaFunctionLookup::AddFunctions(const TAbstractLibParser* parser)
 {
   for (int i = 0; parser && i < parser->Count(); ++i)
-    if (auto* f = dynamic_cast<const TXFuncItem*>(parser->Items(i)))
-      FByName[f->GetFullName().toUpper()] << f;
+    if (auto* f = dynamic_cast<const TXFuncItem*>(parser->Items(i))) {
+      QList<const TXFuncItem*>& same = FByName[f->GetFullName().toUpper()];
+      same << f;
+      FParamCountOf.insert(f, same.size() == 1 ? f->ParamCount() : -1);
+      if (same.size() == 2) // a second of a name makes the first one's count unknown too
+        FParamCountOf.insert(same.first(), -1);
+    }
 }
 
 QList<const TXFuncItem*> TLuaFunctionLookup::FindFunctions(const QString& name) const

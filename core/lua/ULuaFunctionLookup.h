@@ -26,6 +26,9 @@ struct RLuaEnclosingCall {
 class TLuaFunctionLookup {
 public:
   TLuaFunctionLookup(const TLuaLibs* libs, const TAbstractLibParser* scriptLib);
+  // The index of libraries (one built without a script, kept while they stay) with the
+  // script's functions added: only the script's part is built again.
+  TLuaFunctionLookup(const TLuaFunctionLookup& libraries, const TAbstractLibParser* scriptLib);
 
   // Every function whose full name equals name, letter case ignored: the libraries' in their
   // order, then the script's.

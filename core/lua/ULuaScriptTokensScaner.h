@@ -21,4 +21,5 @@ public:
 
 private:
   std::vector<std::unique_ptr<TXTokenItem>> FItems; // in case-insensitive alphabetical order
+  std::vector<QString> FKeys; // each item's name case-folded
 };

@@ -316,10 +316,12 @@ void TLuaFrame::UpdateOutline(const QString& text)
     vstOutline->setCurrentIndex(FOutline.index(focused));
 }
 
-void TLuaFrame::ParseScriptFunctions()
+void TLuaFrame::ParseScriptFunctions(const QString& text)
 {
+  if (FOutline.Scaner().Text() != text) // a change the page has not refreshed after
+    UpdateOutline(text);
   if (FScriptLib)
-    FScriptLib->LoadText(ScintillaText(synedtScript), FFileName);
+    FScriptLib->LoadScan(FOutline.Scaner(), FFileName);
 }
 
 void TLuaFrame::ScriptTextChanged()

@@ -15,6 +15,7 @@ class QsciScintilla;
 class TMapManager;
 class TExtLuaLibs;
 class TLuaSrcLibFileParser;
+class TLuaLibsIndex;
 class TLuaHintBalloon;
 class TTrailingSpaceTrimmer;
 class TLuaLibs;
@@ -66,10 +67,12 @@ public:
   const QVector<RMessageItem>& Messages() const { return FMessages.Items(); }
   // For completion and parameter hints.
   bool IsLibraryChecked(int index) const { return FLibsModel.IsLibraryChecked(index); }
-  void ParseScriptFunctions();
-  // One activation of a pop-up: refreshes the library set, re-reads the script's functions and
-  // puts the ticked libraries into checked.
-  void PrepareCompletion(TLuaLibs& checked);
+  // The script's functions of text (the editor's now) as a library, from the outline's scan
+  // when it has seen that text.
+  void ParseScriptFunctions(const QString& text);
+  // One activation of a pop-up: refreshes the library set, re-reads the script's functions
+  // from text and gives the ticked libraries' index.
+  std::shared_ptr<const TLuaLibsIndex> PrepareCompletion(const QString& text);
   TLuaCompletionControl* Completion() const { return FCompletion; }
   TLuaHighlights* Highlights() const { return FHighlights; }
   TLuaSrcLibFileParser* ScriptLib() const { return FScriptLib.get(); }

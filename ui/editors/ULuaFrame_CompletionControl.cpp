@@ -2,26 +2,28 @@
 #include "core/base/UErrors.h"
 #include "core/libs/UExtLuaLibs.h"
 #include "core/libs/ULuaSrcLibFileParser.h"
+#include "core/lua/ULuaLibsIndex.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
 #include "ui/UMessages.h"
 #include "ui/editors/ULuaFrame.h"
 #include "ui/editors/ULuaFrame_Completion.h"
 #include "ui/editors/ULuaFrame_ParamsHint.h"
+#include "ui/editors/UScintillaText.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QKeyEvent>
 #include <QListView>
 
-void TLuaFrame::PrepareCompletion(TLuaLibs& checked)
+std::shared_ptr<const TLuaLibsIndex> TLuaFrame::PrepareCompletion(const QString& text)
 {
   try {
     FLibsModel.Refresh();
   } catch (const EKmseError& e) { // the libraries read before the broken file still serve
     ShowError(this, e.Message());
   }
-  ParseScriptFunctions();
-  FLibsModel.AddCheckedTo(checked);
+  ParseScriptFunctions(text);
+  return FLibsModel.CheckedIndex();
 }
 
 TLuaCompletionControl::TLuaCompletionControl(TLuaFrame* frame, QsciScintilla* editor)
@@ -49,22 +51,23 @@ void TLuaCompletionControl::SetTriggerDelay(int ms)
 void TLuaCompletionControl::TakeSnapshot()
 {
   FLookup.reset(); // the refresh below may free the libraries it points into
-  FLibs = std::make_unique<TLuaLibs>();
-  FFrame->PrepareCompletion(*FLibs);
-  FSnapshot = CurrentCaret();
-  FSnapshot.Libs = FLibs.get();
+  const QString text = ScintillaText(FEditor); // the one copy of the script this activation makes
+  FLibs = FFrame->PrepareCompletion(text);
+  FSnapshot = CurrentCaret(text);
+  FSnapshot.Libs = &FLibs->Libs();
+  FSnapshot.LibsIndex = FLibs.get();
   FSnapshot.ScriptLib = FFrame->ScriptLib();
-  FLookup = std::make_unique<TLuaFunctionLookup>(FSnapshot.Libs, FSnapshot.ScriptLib);
+  FLookup = std::make_unique<TLuaFunctionLookup>(FLibs->Lookup(), FSnapshot.ScriptLib);
 }
 
-RLuaEditSnapshot TLuaCompletionControl::CurrentCaret() const
+RLuaEditSnapshot TLuaCompletionControl::CurrentCaret(const QString& text) const
 {
   RLuaEditSnapshot s = FSnapshot;
   const long caret = FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
   s.Line = int(FEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, caret));
   const long lineStart = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, long(s.Line));
   s.Column = int(FEditor->text(int(lineStart), int(caret)).size());
-  s.Text = FEditor->text();
+  s.Text = text;
   return s;
 }
 
@@ -161,7 +164,7 @@ void TLuaCompletionControl::CaretMoved()
 // The bold parameter follows the caret; the lines stay while the call is the same one.
 void TLuaCompletionControl::FollowCaret()
 {
-  const RLuaEditSnapshot now = CurrentCaret();
+  const RLuaEditSnapshot now = CurrentCaret(ScintillaText(FEditor));
   const RLuaEnclosingCall call = FLookup ? FLookup->FindEnclosingCall(now.Text, now.CaretOffset()) : RLuaEnclosingCall();
   if (!call.Found) {
     FHint->hide();

@@ -9,6 +9,7 @@ class QsciScintilla;
 class TLuaFrame;
 class TLuaCompletionPopup;
 class TLuaParamsHintPopup;
+class TLuaLibsIndex;
 
 // Wires the completion list and the parameter hint to the Lua page's editor: the shortcuts and
 // trigger characters open them, typing narrows the list, the caret leaving the word or the call
@@ -30,7 +31,7 @@ protected:
 
 private:
   void TakeSnapshot();
-  RLuaEditSnapshot CurrentCaret() const; // the snapshot's libraries with the editor's text now
+  RLuaEditSnapshot CurrentCaret(const QString& text) const; // the snapshot's libraries, the caret now
   bool Accept(QChar endOfToken = {});
   void CaretMoved();
   void FollowCaret();
@@ -44,7 +45,7 @@ private:
   QTimer FListTimer;
   QTimer FHintTimer;
   long FReplaceStart = -1; // where the word being completed starts (an editor position)
-  std::unique_ptr<TLuaLibs> FLibs; // the ticked libraries of the last activation
+  std::shared_ptr<const TLuaLibsIndex> FLibs; // the ticked libraries of the last activation
   std::unique_ptr<TLuaFunctionLookup> FLookup;
   RLuaEditSnapshot FSnapshot;
   RParamsHint FHintState;

@@ -1,11 +1,13 @@
 #include "ui/editors/ULuaFrame_Libs.h"
 #include "core/libs/UExtLuaLibs.h"
+#include "core/lua/ULuaLibsIndex.h"
 
 void TLuaLibsModel::Fill(TExtLuaLibs* libs)
 {
   beginResetModel();
   FLibs = libs;
   FStates.clear();
+  FIndex.reset();
   struct TEndReset { // rows for what was read, even when a broken file stops the refresh
     TLuaLibsModel* Model;
     ~TEndReset()
@@ -52,6 +54,18 @@ void TLuaLibsModel::AddCheckedTo(TLuaLibs& dest) const
       dest.Add(FLibs->Items(i));
 }
 
+std::shared_ptr<const TLuaLibsIndex> TLuaLibsModel::CheckedIndex()
+{
+  const int loadCount = FLibs ? FLibs->LoadCount() : -1;
+  if (!FIndex || loadCount != FIndexLoadCount) {
+    TLuaLibs checked;
+    AddCheckedTo(checked);
+    FIndex = std::make_shared<const TLuaLibsIndex>(checked);
+    FIndexLoadCount = loadCount;
+  }
+  return FIndex;
+}
+
 int TLuaLibsModel::rowCount(const QModelIndex& parent) const
 {
   return parent.isValid() ? 0 : int(FStates.size());
@@ -76,6 +90,7 @@ bool TLuaLibsModel::setData(const QModelIndex& index, const QVariant& value, int
   if (!index.isValid() || index.row() >= FStates.size() || role != Qt::CheckStateRole)
     return false;
   FStates[index.row()] = Qt::CheckState(value.toInt());
+  FIndex.reset();
   emit dataChanged(index, index, {Qt::CheckStateRole});
   return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <QAbstractListModel>
 #include <QVector>
+#include <memory>
 
 class TExtLuaLibs;
 class TLuaLibs;
+class TLuaLibsIndex;
 
 // The libraries list of a Lua page (vstLibs): one check box per library of the program's set,
 // deciding which libraries feed completion and parameter hints. Rows are built at load only.
@@ -22,6 +24,9 @@ public:
   bool IsLibraryChecked(int index) const;
   // The ticked libraries, in the set's order, into a set that does not own them.
   void AddCheckedTo(TLuaLibs& dest) const;
+  // The ticked libraries' index, made again only after a tick changes or the set is read
+  // again (by any page: the set is shared).
+  std::shared_ptr<const TLuaLibsIndex> CheckedIndex();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -31,4 +36,6 @@ public:
 private:
   TExtLuaLibs* FLibs = nullptr;
   QVector<Qt::CheckState> FStates;
+  std::shared_ptr<const TLuaLibsIndex> FIndex;
+  int FIndexLoadCount = -1; // the set's read the index was made from
 };

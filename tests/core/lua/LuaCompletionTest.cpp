@@ -2,6 +2,7 @@
 #include "core/libs/ULuaSrcLibFileParser.h"
 #include "core/libs/UXLibFileParser.h"
 #include "core/lua/ULuaFrameEditorCompletionParams.h"
+#include "core/lua/ULuaLibsIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,45 @@ TEST(LuaCompletion, LooksFunctionsUpByFullName)
   EXPECT_EQ(l.GetParamCategories("AddGold", 0), QStringList{"player"});
   EXPECT_EQ(l.GetParamCategories("Twice", 1), QStringList{}); // the first with a second parameter has none
   EXPECT_EQ(l.GetParamCategories("AddGold", 5), QStringList{});
+}
+
+// The libraries' index kept between activations, with the script's functions added, answers
+// as one built over both at once.
+TEST(LuaCompletion, LibrariesIndexWithTheScriptAddedAnswersAsAFreshOne)
+{
+  TFixture f("function GetPlayer(n) end\nfunction Twice() end\nfunction own.Act(who) end\n|");
+  const TLuaFunctionLookup libraries(f.Snap.Libs, nullptr);
+  const TLuaFunctionLookup merged(libraries, f.Snap.ScriptLib);
+  const TLuaFunctionLookup fresh(f.Snap.Libs, f.Snap.ScriptLib);
+  for (const QString name : {"GetPlayer", "Twice", "own.Act", "AddGold", "string.sub"}) {
+    EXPECT_EQ(merged.FindFunctions(name), fresh.FindFunctions(name)) << name.toStdString();
+    for (const TXFuncItem* function : fresh.FindFunctions(name))
+      EXPECT_EQ(merged.ParamCountOf(function), fresh.ParamCountOf(function)) << name.toStdString();
+  }
+  EXPECT_EQ(merged.GetParamCount("GetPlayer"), -1); // the script's own makes the name ambiguous
+  EXPECT_EQ(libraries.GetParamCount("GetPlayer"), 0); // the kept index is left as it was
+  EXPECT_EQ(merged.GetParamCount("own.act"), 1);
+  EXPECT_EQ(merged.ParamCountOf(libraries.FindFunctions("GetPlayer").first()), -1);
+  EXPECT_EQ(libraries.ParamCountOf(libraries.FindFunctions("GetPlayer").first()), 0);
+}
+
+// A list built with the libraries' parts worked out beforehand is the one built without them.
+TEST(LuaCompletion, ListWithTheLibrariesIndexIsTheSame)
+{
+  for (const char* marked : {"AddGold(|", "x = string.|", "x = str|", "function string.own() end\nx = stringCount string.|",
+                             "local gPlayer = twice(|"}) {
+    TFixture f(marked);
+    auto texts = [&f] {
+      QStringList r;
+      for (const RCompletionItem& i : f.List().Items)
+        r << i.DisplayText + u'|' + i.InsertText + u'|' + QString::number(i.CaretOffset);
+      return r;
+    };
+    const QStringList without = texts();
+    const TLuaLibsIndex index(*f.Snap.Libs);
+    f.Snap.LibsIndex = &index;
+    EXPECT_EQ(texts(), without) << marked;
+  }
 }
 
 TEST(LuaCompletion, OrdersByTheParameterCategoriesFirst)

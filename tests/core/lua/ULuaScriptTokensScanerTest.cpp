@@ -34,6 +34,9 @@ TEST(LuaScriptTokensScaner, DistinctWordsInCaseInsensitiveOrder)
             (QStringList{"bb", "hero", "hi", "move", "obj:Method", "say", "the"}));
   EXPECT_EQ(Scan("t{'xx'};[yy]~=zz/ww*vv<uu>\ttt"), (QStringList{"tt", "uu", "vv", "ww", "xx", "yy", "zz"}));
   EXPECT_EQ(Scan("##, %%, \u0436\u0436"), (QStringList{"##", "%%", "\u0436\u0436"}));
+  // letter case is ignored beyond ASCII as well
+  EXPECT_EQ(Scan("\u0416\u0443\u043a aBC \u0436\u0443\u043a \u0416\u0423\u041a\u0430 Abc"),
+            (QStringList{"aBC", "\u0416\u0443\u043a", "\u0416\u0423\u041a\u0430"}));
 }
 
 TEST(LuaScriptTokensScaner, RemoveKnownDropsNamesOfAParser)

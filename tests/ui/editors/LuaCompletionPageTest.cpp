@@ -164,6 +164,35 @@ TEST_F(LuaCompletionPageTest, UncheckedLibrariesAndEditedFilesShowAtTheNextActiv
   EXPECT_EQ(Hint()->Lines(), (QStringList{"(player , amount)", "(who)"}));
 }
 
+// The ticked libraries' index is kept between activations: a definition file read again, a
+// library unticked and the script's own functions must all show at the next one.
+TEST_F(LuaCompletionPageTest, KeptLibrariesIndexFollowsFilesTicksAndTheScript)
+{
+  auto hintLines = [this] {
+    QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    const QStringList lines = Hint()->isVisible() ? Hint()->Lines() : QStringList();
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    return lines;
+  };
+  Type("AddGold(");
+  EXPECT_EQ(hintLines(), QStringList{"(player , amount)"});
+
+  WriteLib("game.xlib", QByteArray(GameLib).replace("amount", "sum"));
+  Libs.Reload(true); // as if the reload interval had passed
+  EXPECT_EQ(hintLines(), QStringList{"(player , sum)"});
+
+  Editor()->insertAt(QStringLiteral("function AddGold(who) end\r\n"), 0, 0);
+  Editor()->setCursorPosition(2, 8);
+  EXPECT_EQ(hintLines(), (QStringList{"(player , sum)", "(who)"}));
+
+  Frame.LibsView()->model()->setData(Frame.LibsView()->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+  EXPECT_EQ(hintLines(), QStringList{"(who)"});
+  Editor()->setCursorPosition(0, 0);
+  Editor()->SendScintilla(QsciScintilla::SCI_LINEDELETE);
+  Editor()->setCursorPosition(1, 8);
+  EXPECT_EQ(hintLines(), QStringList{});
+}
+
 TEST_F(LuaCompletionPageTest, LongFormDescribesTheParameters)
 {
   AppIniOptions().UseLongParamsDesc = true;

@@ -255,10 +255,16 @@ bool TReplacementFile::CopyFrom(const TPlatformFile& in, qint64 from, qint64 siz
 {
   loff_t inAt = from, outAt = to;
   const qint64 end = from + size;
+  // In pieces, each handed to the disk as soon as it is copied, so that the flush before the
+  // rename finds most of the writing done instead of starting it.
+  constexpr qint64 Piece = 16 << 20;
   while (inAt < end) {
-    const ssize_t n = copy_file_range(in.FFd, &inAt, FFd, &outAt, size_t(end - inAt), 0);
-    if (n > 0)
+    const loff_t pieceAt = outAt;
+    const ssize_t n = copy_file_range(in.FFd, &inAt, FFd, &outAt, size_t(std::min(Piece, end - inAt)), 0);
+    if (n > 0) {
+      sync_file_range(FFd, pieceAt, n, SYNC_FILE_RANGE_WRITE);
       continue;
+    }
     if (n == 0) { // the source ends early
       errno = EIO;
       return Fail();

@@ -296,15 +296,21 @@ std::optional<RDirectory> ReadDirectory(const TReadAt& read, quint64 fileSize, Q
 // as the directory says.
 QByteArray LocalHead(const TReadAt& read, const RRecord& r)
 {
-  char local[30];
-  if (!read(local, 30, qint64(r.Offset)) || Get(local, 4) != LocalSignature)
+  // One read where the local name is as long as the central one, as it nearly always is.
+  QByteArray head(qsizetype(std::min<quint64>(30 + quint64(r.Name.size()), r.End - r.Offset)), Qt::Uninitialized);
+  if (!read(head.data(), head.size(), qint64(r.Offset)) || Get(head.constData(), 4) != LocalSignature)
     return {};
   // The compressed size is known to fit (ReadDirectory), so nothing here can overflow.
-  const quint64 nameLength = Get(local + 26, 2);
-  const quint64 dataEnd = r.Offset + 30 + nameLength + Get(local + 28, 2) + r.CompressedSize + (Get(local + 6, 2) & 8 ? 12 : 0);
-  QByteArray head(qsizetype(30 + nameLength), Qt::Uninitialized);
-  if (dataEnd > r.End || !read(head.data(), head.size(), qint64(r.Offset)))
+  const quint64 nameLength = Get(head.constData() + 26, 2);
+  const quint64 dataEnd = r.Offset + 30 + nameLength + Get(head.constData() + 28, 2) + r.CompressedSize +
+                          (Get(head.constData() + 6, 2) & 8 ? 12 : 0);
+  if (dataEnd > r.End)
     return {};
+  if (quint64(head.size()) != 30 + nameLength) {
+    head.resize(qsizetype(30 + nameLength));
+    if (!read(head.data(), head.size(), qint64(r.Offset)))
+      return {};
+  }
   return head;
 }
 

@@ -92,36 +92,6 @@ struct TPage {
   }
 };
 
-void PressKey(QWidget* editor, QChar c)
-{
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-  QApplication::sendEvent(editor, &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-  QApplication::sendEvent(editor, &release);
-}
-
-// Times op (paint included) per iteration; prepare runs untimed before each.
-void Measure(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& op)
-{
-  std::vector<double> times, cpuTimes; // wall clock, and this thread's CPU time (load-proof)
-  for (auto _ : state) {
-    prepare();
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = ThreadCpuMs();
-    op();
-    QCoreApplication::processEvents(); // the pop-up's first paint belongs to the operation
-    cpuTimes.push_back(ThreadCpuMs() - cpu);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    state.SetIterationTime(ms / 1e3);
-    times.push_back(ms);
-  }
-  state.counters["median_ms"] = Percentile(times, 0.5);
-  state.counters["worst_ms"] = Percentile(times, 1.0);
-  state.counters["cpu_median_ms"] = Percentile(cpuTimes, 0.5);
-  state.counters["cpu_worst_ms"] = Percentile(cpuTimes, 1.0);
-}
-
 TPage& Page()
 {
   static TPage page;
@@ -132,7 +102,7 @@ TPage& Page()
 void BM_CompletionOpen(benchmark::State& state)
 {
   TPage& p = Page();
-  Measure(state, [&] { p.NewLine("  x = Lib"); }, [&] {
+  MeasurePerOperation(state, [&] { p.NewLine("  x = Lib"); }, [&] {
     p.Frame.Completion()->ShowCompletion();
     p.Frame.Completion()->CompletionPopup()->repaint();
   });
@@ -147,7 +117,7 @@ void BM_CompletionNarrow(benchmark::State& state)
   TPage& p = Page();
   auto* list = p.Frame.Completion()->CompletionPopup();
   int n = 0;
-  Measure(state, [&] {
+  MeasurePerOperation(state, [&] {
     if (n++ % 4 == 0) {
       p.NewLine("  x = ");
       p.Frame.Completion()->ShowCompletion();
@@ -162,7 +132,7 @@ BENCHMARK(BM_CompletionNarrow)->UseManualTime()->Unit(benchmark::kMillisecond)->
 void BM_ParamsHint(benchmark::State& state)
 {
   TPage& p = Page();
-  Measure(state, [&] { p.NewLine("  Lib1Func7(hero, "); }, [&] {
+  MeasurePerOperation(state, [&] { p.NewLine("  Lib1Func7(hero, "); }, [&] {
     p.Frame.Completion()->ShowParamsHint();
     p.Frame.Completion()->ParamsHintPopup()->repaint();
   });
@@ -174,7 +144,7 @@ void BM_WordMarks(benchmark::State& state)
 {
   TPage& p = Page();
   int n = 0;
-  Measure(state, [&] { p.Editor->setCursorPosition(0, 0); QCoreApplication::processEvents(); }, [&] {
+  MeasurePerOperation(state, [&] { p.Editor->setCursorPosition(0, 0); QCoreApplication::processEvents(); }, [&] {
     const int line = 1 + 10 * (n++ % 900);
     p.Editor->setSelection(line, 28, line, 32);
     p.Editor->viewport()->repaint();
@@ -189,7 +159,7 @@ void BM_KeystrokeWithListOpen(benchmark::State& state)
   TPage& p = Page();
   const QString keys = QStringLiteral("Lib2Func");
   int n = 0;
-  Measure(state, [&] {
+  MeasurePerOperation(state, [&] {
     if (n % keys.size() == 0 || !p.Frame.Completion()->CompletionPopup()->isVisible()) {
       p.NewLine("  y = ");
       p.Frame.Completion()->ShowCompletion();

@@ -43,15 +43,6 @@ const QString& Script()
   return script;
 }
 
-void PressKey(QWidget* editor, QChar c)
-{
-  const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
-  QApplication::sendEvent(editor, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
-  QApplication::sendEvent(editor, &release);
-}
-
 // One iteration = one key, typed in the middle of the script; the statement typed is valid
 // only at its end, so the keys alternate between failing and passing checks as when typing.
 void BM_LuaPageKeystroke(benchmark::State& state)
@@ -65,24 +56,8 @@ void BM_LuaPageKeystroke(benchmark::State& state)
   editor->setFocus();
   QCoreApplication::processEvents(); // the first paint of the page is not a key's
   const QString keys = QStringLiteral("local x = y + 1\r    ");
-  std::vector<double> perKey, cpuPerKey; // wall clock, and this thread's CPU time (load-proof)
-  int next = 0;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = ThreadCpuMs();
-    PressKey(editor, keys.at(next++ % keys.size()));
-    QCoreApplication::processEvents(); // the repaint of the editor and the lists belongs to the key
-    cpuPerKey.push_back(ThreadCpuMs() - cpu);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    state.SetIterationTime(ms / 1e3);
-    perKey.push_back(ms);
-  }
-  state.counters["median_ms"] = Percentile(perKey, 0.5);
-  state.counters["p95_ms"] = Percentile(perKey, 0.95);
-  state.counters["worst_ms"] = Percentile(perKey, 1.0);
-  state.counters["cpu_median_ms"] = Percentile(cpuPerKey, 0.5);
-  state.counters["cpu_worst_ms"] = Percentile(cpuPerKey, 1.0);
+  int next = 0; // the repaint of the editor (and lists) belongs to the key
+  MeasurePerOperation(state, {}, [&] { PressKey(editor, keys.at(next++ % keys.size())); });
   state.counters["lines"] = editor->lines();
 }
 BENCHMARK(BM_LuaPageKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);

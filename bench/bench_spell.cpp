@@ -118,15 +118,6 @@ void BM_SpellToolOverHunspell(benchmark::State& state)
 }
 BENCHMARK(BM_SpellToolOverHunspell)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void PressKey(QWidget* editor, QChar c)
-{
-  const int key = c == u'\r' ? int(Qt::Key_Return) : c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_unknown);
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
-  QApplication::sendEvent(editor, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
-  QApplication::sendEvent(editor, &release);
-}
-
 // One iteration = one key typed in the middle of the text, Russian words with typos among them,
 // then the events it leaves (the marks' timer, the repaint).
 void BM_TxtPageKeystroke(benchmark::State& state)
@@ -145,24 +136,8 @@ void BM_TxtPageKeystroke(benchmark::State& state)
   editor->setFocus();
   QCoreApplication::processEvents(); // the first paint and marks are not a key's
   const QString keys = QStringLiteral("Превет, как дила? Всё харошо. Hello wrold!\r");
-  std::vector<double> perKey, cpuPerKey; // wall clock, and this thread's CPU time (load-proof)
-  int next = 0;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = ThreadCpuMs();
-    PressKey(editor, keys.at(next++ % keys.size()));
-    QCoreApplication::processEvents();
-    cpuPerKey.push_back(ThreadCpuMs() - cpu);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    state.SetIterationTime(ms / 1e3);
-    perKey.push_back(ms);
-  }
-  state.counters["median_ms"] = Percentile(perKey, 0.5);
-  state.counters["p95_ms"] = Percentile(perKey, 0.95);
-  state.counters["worst_ms"] = Percentile(perKey, 1.0);
-  state.counters["cpu_median_ms"] = Percentile(cpuPerKey, 0.5);
-  state.counters["cpu_worst_ms"] = Percentile(cpuPerKey, 1.0);
+  int next = 0; // the repaint of the editor (and lists) belongs to the key
+  MeasurePerOperation(state, {}, [&] { PressKey(editor, keys.at(next++ % keys.size())); });
   state.counters["text_bytes"] = double(editor->length());
 }
 BENCHMARK(BM_TxtPageKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

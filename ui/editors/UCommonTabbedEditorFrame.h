@@ -1,8 +1,11 @@
 #pragma once
 #include "ui/editors/UCommonTabbedEditor.h"
+#include <QAction>
+#include <QIcon>
 #include <QWidget>
 
 class QsciScintilla;
+class QToolBar;
 
 // Base of the four editor kinds; each tab of the main window holds one.
 class TCommonTabbedEditorFrame : public QWidget, public ICommonTabbedEditor {
@@ -37,6 +40,20 @@ public:
 protected:
   // Editors call this whenever their modified state may have changed.
   void DoModifiedChanged();
+  // The page's inner root, filling the frame. The translation section is named after it, not
+  // after the frame's running name.
+  QWidget* CreateRoot(const char* name);
+  // A command of the page with its caption, theme icon and handler.
+  template <class THandler>
+  QAction* CreateAction(QWidget* root, const char* name, const QString& caption, const char* icon, THandler handler)
+  {
+    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, root);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  }
+  // The page's tool bar: captions beside small icons.
+  static QToolBar* CreateToolBar(QWidget* root);
 };
 
 // The main window's record of one open tab; it does not own the sheet.

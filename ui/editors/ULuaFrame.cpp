@@ -66,12 +66,7 @@ QListView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
 
 TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
 {
-  // The translation section is named after this inner root, not after the frame's running name.
-  auto* root = new QWidget(this);
-  root->setObjectName(QStringLiteral("TLuaFrame"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(root);
+  QWidget* root = CreateRoot("TLuaFrame");
 
   synedtScript = new QsciScintilla(root);
   synedtScript->setObjectName(QStringLiteral("synedtScript"));
@@ -125,10 +120,7 @@ TLuaFrame::~TLuaFrame() = default;
 void TLuaFrame::CreateActions(QWidget* root)
 {
   auto action = [&](const char* name, const QString& caption, const char* icon, auto handler) {
-    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, root);
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, handler);
-    return a;
+    return CreateAction(root, name, caption, icon, handler);
   };
   acCheckSyntax = action("acCheckSyntax", QStringLiteral("Проверка синтаксиса"), "tools-check-spelling",
                          [this] { CheckSyntax(); UpdateOutline(); });
@@ -146,10 +138,7 @@ void TLuaFrame::CreateActions(QWidget* root)
   for (QAction* a : {acInsertTXTFileName, acInsertLUAFileName, acInsertXDBFileName, acInsertANYFileName})
     a->setToolTip(a->text());
 
-  FToolBar = new QToolBar(root);
-  FToolBar->setObjectName(QStringLiteral("ToolBar1"));
-  FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  FToolBar->setIconSize(QSize(16, 16));
+  FToolBar = CreateToolBar(root);
   auto* insertMenu = new QMenu(FToolBar);
   insertMenu->addActions({acInsertTXTFileName, acInsertLUAFileName, acInsertXDBFileName});
   auto* insertButton = new QToolButton(FToolBar);

@@ -29,12 +29,7 @@ QFont EditorFont(int pointSize)
 
 TTxtFrame::TTxtFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
 {
-  // The translation section is named after this inner root, not after the frame's running name.
-  auto* root = new QWidget(this);
-  root->setObjectName(QStringLiteral("TTxtFrame"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(root);
+  QWidget* root = CreateRoot("TTxtFrame");
 
   synedtText = new QsciScintilla(root);
   synedtText->setObjectName(QStringLiteral("synedtText"));
@@ -51,10 +46,7 @@ TTxtFrame::TTxtFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
 void TTxtFrame::CreateActions(QWidget* root)
 {
   auto action = [&](const char* name, const QString& caption, const char* icon, auto handler) {
-    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption, root);
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, handler);
-    return a;
+    return CreateAction(root, name, caption, icon, handler);
   };
   acTextReload = action("acTextReload", QStringLiteral("Вернуть в исходное состояние"), "document-revert",
                         [this] { Revert(); });
@@ -68,10 +60,7 @@ void TTxtFrame::CreateActions(QWidget* root)
   acAddToDictionary = action("acAddToDictionary", QStringLiteral("&Add Word To Dictionary"), "",
                              [this] { AddWordAtCaret(); });
 
-  FToolBar = new QToolBar(root);
-  FToolBar->setObjectName(QStringLiteral("ToolBar1"));
-  FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  FToolBar->setIconSize(QSize(16, 16));
+  FToolBar = CreateToolBar(root);
   FToolBar->addAction(acWordWrap);
   FToolBar->addSeparator();
   FToolBar->addAction(acTextReload);

@@ -2,8 +2,7 @@
 #include "core/resources/UResourcesCache.h"
 #include "core/search/USearchInFiles.h"
 #include "tools/UToolCommand.h"
-
-#include <QFileInfo>
+#include "tools/UToolMap.h"
 
 namespace {
 
@@ -45,14 +44,7 @@ int RunGrep(const TToolArgs& args)
 
   TResourcesCache cache;
   TMapManager manager;
-  const QString game = args.Option(QStringLiteral("game"));
-  if (!game.isEmpty()) {
-    if (!QFileInfo(game).isDir())
-      return ToolFail(QStringLiteral("game folder \"%1\" not found").arg(game));
-    cache.RebuildFrom(game, TResourcesCache::DetectProfile(game));
-    manager.SetResourcesCache(&cache);
-  }
-  manager.Open(args.Positional.at(0));
+  OpenToolMap(args, cache, manager);
 
   bool found = false;
   const RMapSearchStats stats =

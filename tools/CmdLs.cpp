@@ -1,8 +1,7 @@
 #include "core/map/UMapManager.h"
 #include "core/resources/UResourcesCache.h"
 #include "tools/UToolCommand.h"
-
-#include <QFileInfo>
+#include "tools/UToolMap.h"
 
 namespace {
 
@@ -25,14 +24,7 @@ int RunLs(const TToolArgs& args)
 {
   TResourcesCache cache;
   TMapManager manager;
-  const QString game = args.Option(QStringLiteral("game"));
-  if (!game.isEmpty()) {
-    if (!QFileInfo(game).isDir())
-      return ToolFail(QStringLiteral("game folder \"%1\" not found").arg(game));
-    cache.RebuildFrom(game, TResourcesCache::DetectProfile(game));
-    manager.SetResourcesCache(&cache);
-  }
-  manager.Open(args.Positional.at(0));
+  OpenToolMap(args, cache, manager);
   QString out;
   for (int i = 0; i < manager.Count(); ++i)
     out += KindName(manager.KindAt(i)) + u'\t' + manager.PathAt(i) + u'\n';

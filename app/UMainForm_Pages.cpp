@@ -4,6 +4,7 @@
 
 #include "app/UGoToLine.h"
 #include "app/UInputQuery.h"
+#include "core/map/UBoundedReader.h"
 #include "core/map/UMapManager.h"
 #include "core/settings/UDKConsts.h"
 #include "ui/UCommonDM.h"
@@ -75,7 +76,8 @@ QWidget* TMainForm::CreatePage(TPageKind kind, const QString& mapPath)
   std::optional<QByteArray> content;
   bool read = false;
   try {
-    content = FMapManager->OpenStream(mapPath);
+    // Pages of text are held to the limit kmse-tool reads texts by; the viewer takes any size.
+    content = FMapManager->OpenStream(mapPath, kind == pkUnknown ? TKRPManager::MaxEntrySize : MaxTextSize);
     read = content.has_value();
   } catch (...) {
     if (kind == pkLua || kind == pkXML)

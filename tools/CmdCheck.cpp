@@ -1,11 +1,8 @@
-#include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/lua/ULuaScriptCheck.h"
 #include "core/lua/USyntaxCheckerText.h"
-#include "core/map/UKRPManager.h"
-#include "tools/UToolCommand.h"
+#include "tools/UToolInputs.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -35,37 +32,6 @@ bool CheckScript(const QString& name, const QByteArray& content, const REngines&
   return findings.empty();
 }
 
-// Inflating stops here: a script is never this large, a deflate bomb would be.
-constexpr qsizetype MaxScriptSize = 64 * 1024 * 1024;
-
-// Checks every ".lua" entry; false when one failed or there is none. An entry that cannot be read
-// is reported and sets `unreadable`; the others are still checked.
-bool CheckPackage(const QString& fileName, const REngines& engines, bool& unreadable)
-{
-  TKRPManager package;
-  package.Open(fileName);
-  bool passed = true;
-  int scripts = 0;
-  for (int i = 0; i < package.Count(); ++i) {
-    const QString entry = package.ItemName(i);
-    if (!entry.endsWith(QLatin1String(".lua"), Qt::CaseInsensitive))
-      continue;
-    std::optional<QByteArray> content;
-    try {
-      content = package.Extract(QLatin1Char('/') + entry, MaxScriptSize);
-    } catch (const EKmseError& e) {
-      ToolDiagnostic(fileName + QLatin1Char('/') + entry, 0, true, e.Message());
-      unreadable = true;
-      continue;
-    }
-    ++scripts;
-    passed = CheckScript(fileName + QLatin1Char('/') + entry, *content, engines) && passed;
-  }
-  if (scripts == 0 && !unreadable)
-    ToolErr(QStringLiteral("kmse-tool: %1: the package holds no .lua file").arg(fileName));
-  return passed && scripts > 0;
-}
-
 int RunCheck(const TToolArgs& args)
 {
   const QString engine = args.Option(QStringLiteral("engine"), QStringLiteral("both"));
@@ -73,23 +39,11 @@ int RunCheck(const TToolArgs& args)
     return ToolFail(QStringLiteral("--engine takes lua4, lua5 or both, not \"%1\"").arg(engine));
   const REngines engines{engine != QLatin1String("lua5"), engine != QLatin1String("lua4")};
   bool passed = true;
-  bool unreadable = false;
-  for (const QString& fileName : args.Positional) {
-    try {
-      if (fileName.endsWith(QLatin1String(".krp"), Qt::CaseInsensitive)) {
-        passed = CheckPackage(fileName, engines, unreadable) && passed;
-        continue;
-      }
-      QFile file(fileName);
-      if (!file.open(QIODevice::ReadOnly))
-        throw EKmseError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-      passed = CheckScript(fileName, file.readAll(), engines) && passed;
-    } catch (const EKmseError& e) {
-      ToolFail(e.Message());
-      unreadable = true;
-    }
-  }
-  return unreadable ? teUsage : passed ? teSuccess : teFailed;
+  TToolInputs inputs;
+  inputs.Walk(args.Positional, QStringLiteral(".lua"), [&](const QString& name, const TBoundedReader& input) {
+    passed = CheckScript(name, input.ReadAll(), engines) && passed;
+  });
+  return inputs.Status(passed);
 }
 
 } // namespace

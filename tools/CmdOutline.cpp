@@ -1,18 +1,13 @@
 #include "core/libs/ULuaSrcLibFileParser.h"
 #include "core/lua/ULuaScriptFunctionsScaner.h"
-#include "tools/UToolCommand.h"
-
-#include <QFile>
+#include "tools/UToolInputs.h"
 
 namespace {
 
-int RunOutline(const TToolArgs& args)
+// Prints the functions of one script; true when there is one.
+bool Outline(const QByteArray& source)
 {
-  const QString path = args.Positional.at(0);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return ToolFail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-  const QString text = TLuaSrcLibFileParser::DecodeSource(file.readAll());
+  const QString text = TLuaSrcLibFileParser::DecodeSource(source);
   TLuaScriptFunctionsScaner scaner;
   scaner.Scan(text);
   // Positions come in text order, so one walk over the text gives every line number.
@@ -26,7 +21,17 @@ int RunOutline(const TToolArgs& args)
     ToolOut(QStringLiteral("%1\t%2(%3)\t%4").arg(line).arg(f->Name, f->ParamsText(),
                                                           f->Complete ? QStringLiteral("complete") : QStringLiteral("incomplete")));
   }
-  return scaner.Count() > 0 ? teSuccess : teFailed;
+  return scaner.Count() > 0;
+}
+
+int RunOutline(const TToolArgs& args)
+{
+  bool found = false;
+  TToolInputs inputs;
+  inputs.Walk(args.Positional, {}, [&](const QString&, const TBoundedReader& input) {
+    found = Outline(input.ReadAll()) || found;
+  });
+  return inputs.Status(found);
 }
 
 } // namespace

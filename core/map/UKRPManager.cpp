@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -157,14 +158,26 @@ bool TKRPManager::ExtractTo(const QString& path, const std::function<void(const 
   const int index = IndexOf(path);
   if (index < 0)
     return false;
+  ExtractAtTo(index, sink);
+  return true;
+}
+
+void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink) const
+{
   const ZipFile file = OpenEntry(FArchive, index, FNames[index], FFileName);
-  std::vector<char> buffer(256 * 1024);
+  // A small entry gets a buffer of its stated size (and a byte to see the end): clearing a
+  // large one for each of many tiny entries cost more than reading them.
+  zip_uint64_t size = 256 * 1024;
+  zip_stat_t stat;
+  if (zip_stat_index(FArchive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+    size = std::min(size, stat.size + 1);
+  std::vector<char> buffer(size);
   for (;;) {
     const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
     if (n < 0)
       throw ReadError(FNames[index], FFileName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
     if (n == 0)
-      return true;
+      return;
     sink(buffer.data(), qsizetype(n));
   }
 }
@@ -179,13 +192,17 @@ std::optional<QByteArray> TKRPManager::Extract(const QString& path, qsizetype li
 
 QByteArray TKRPManager::ExtractAt(int index, qsizetype limit) const
 {
-  const ZipFile file = OpenEntry(FArchive, index, FNames[index], FFileName);
-  // Read straight into a buffer of the stated size; the stated size is a hint only (a damaged
-  // header may lie, so no more than a modest size is taken on its word), the reads decide.
+  const auto tooLarge = [&] { return ReadError(FNames[index], FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024))); };
+  // Read straight into a buffer of the stated size. An entry that says it is too large is
+  // refused unread; else the stated size is a hint only (a damaged header may lie, so no more
+  // than a modest size is taken on its word), the reads decide.
   QByteArray data;
   zip_stat_t stat;
-  if (zip_stat_index(FArchive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-      stat.size <= zip_uint64_t(qMin<qsizetype>(limit, 64 * 1024 * 1024)))
+  const bool stated = zip_stat_index(FArchive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
+  if (stated && stat.size > zip_uint64_t(limit))
+    throw tooLarge();
+  const ZipFile file = OpenEntry(FArchive, index, FNames[index], FFileName);
+  if (stated && stat.size <= zip_uint64_t(qMin<qsizetype>(limit, 64 * 1024 * 1024)))
     data.resize(qsizetype(stat.size));
   qsizetype got = 0;
   char buffer[64 * 1024];
@@ -196,7 +213,7 @@ QByteArray TKRPManager::ExtractAt(int index, qsizetype limit) const
     if (n < 0)
       throw ReadError(FNames[index], FFileName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
     if (got + n > limit)
-      throw ReadError(FNames[index], FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024)));
+      throw tooLarge();
     if (n == 0)
       break;
     if (into == buffer)

@@ -36,8 +36,11 @@ public:
   // Hands the entry's bytes to `sink` piece by piece, never holding them whole; false when no
   // entry matches. Damaged data raises EKmseError, possibly after some pieces.
   bool ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const;
-  // The bytes of the entry at that index (0 <= index < Count()); as Extract.
+  // The bytes of the entry at that index (0 <= index < Count()); as Extract. An entry whose
+  // stated size is over `limit` is refused before anything is inflated.
   QByteArray ExtractAt(int index, qsizetype limit = MaxEntrySize) const;
+  // As ExtractTo, for the entry at that index.
+  void ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink) const;
   static constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
   QString FindMapXdb() const;
   QString MapFolder() const { return FMapFolder; }

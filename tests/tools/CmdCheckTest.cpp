@@ -104,3 +104,30 @@ TEST(CmdCheck, UnreadableInputAndBadUsage)
     EXPECT_FALSE(run.Err.isEmpty());
   }
 }
+
+// An entry over the size a script may have, an entry that cannot be read: each is reported and
+// the others still checked. A device is refused once it passed that size.
+TEST(CmdCheck, OversizedAndUnreadableInputsAreReportedAndTheRestChecked)
+{
+  QTemporaryDir dir;
+  QList<RZipFixtureEntry> entries(4);
+  entries[0] = {"a_big.lua", "x = 1" + QByteArray(64 * 1024 * 1024, ' ')};
+  entries[1] = {"b_damaged.lua", Good};
+  entries[1].BadCrc = true;
+  entries[2] = {"c_error.lua", Bad};
+  entries[3] = {"d_good.lua", Good};
+  const QString package = dir.filePath("scripts.krp");
+  WriteZip(package, entries);
+  const RToolRun run = RunCheck({"--engine", "lua4", package});
+  EXPECT_EQ(run.Exit, 2);
+  const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << run.Out.toStdString();
+  EXPECT_EQ(lines[0], package + "/a_big.lua: error: Cannot read \"a_big.lua\" from \"" + package + "\": larger than 64 MB.");
+  EXPECT_TRUE(lines[1].startsWith(package + "/b_damaged.lua: error: Cannot read")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith(package + "/c_error.lua:2: error: ")) << lines[2].toStdString();
+  EXPECT_EQ(run.Err, "kmse-tool: 2 entries could not be read\n");
+
+  const RToolRun device = RunCheck({"/dev/zero"});
+  EXPECT_EQ(device.Exit, 2);
+  EXPECT_EQ(device.Err, "kmse-tool: Cannot read \"/dev/zero\": larger than 64 MB.\n");
+}

@@ -29,40 +29,48 @@ void TMapTextLines::Read(const TBoundedReader& input, const QString& name, const
 
 void TMapTextLines::Feed(const char* data, qsizetype size)
 {
-  if (!FStarted) {
+  if (FStarted) {
+    Decode(data, size);
+    Flush(false);
+  } else if (FHead.isEmpty() && size >= 3) {
+    Start(data, size);
+  } else {
     FHead.append(data, size);
     if (FHead.size() >= 3)
-      Start();
-    return;
+      StartWithHead();
   }
-  Decode(data, size);
-  Flush(false);
 }
 
 void TMapTextLines::Finish()
 {
   if (!FStarted)
-    Start();
+    StartWithHead();
   Flush(true);
 }
 
-void TMapTextLines::Start()
+void TMapTextLines::StartWithHead()
+{
+  const QByteArray head = std::exchange(FHead, {});
+  Start(head.constData(), head.size());
+}
+
+void TMapTextLines::Start(const char* data, qsizetype size)
 {
   FStarted = true;
+  const QByteArrayView bytes(data, size);
   qsizetype mark = 0;
   // The mark is dropped here: one that follows it is text.
-  const auto unicode = [&](QStringConverter::Encoding encoding, qsizetype size) {
+  const auto unicode = [&](QStringConverter::Encoding encoding, qsizetype markSize) {
     FDecoder.emplace(encoding, QStringConverter::Flag::ConvertInitialBom);
-    mark = size;
+    mark = markSize;
   };
-  if (FHead.startsWith("\xFF\xFE"))
+  if (bytes.startsWith("\xFF\xFE"))
     unicode(QStringConverter::Utf16LE, 2);
-  else if (FHead.startsWith("\xFE\xFF"))
+  else if (bytes.startsWith("\xFE\xFF"))
     unicode(QStringConverter::Utf16BE, 2);
-  else if (FHead.startsWith("\xEF\xBB\xBF"))
+  else if (bytes.startsWith("\xEF\xBB\xBF"))
     unicode(QStringConverter::Utf8, 3);
-  Decode(FHead.constData() + mark, FHead.size() - mark);
-  FHead.clear();
+  Decode(data + mark, size - mark);
   Flush(false);
 }
 
@@ -92,7 +100,8 @@ void TMapTextLines::Flush(bool end)
     const QString block = NormalizeLineEnds(cut == FPending.size() ? std::exchange(FPending, {}) : FPending.left(cut));
     FPending.remove(0, cut);
     FSink(FLine, block);
-    FLine += int(block.count(QLatin1String("\r\n"))) + 1;
+    if (!end)
+      FLine += int(block.count(QLatin1String("\r\n"))) + 1;
   }
   // What is left holds no break, but for a CR at its end: a long line is searched once.
   FUnbroken = FPending.size() - (FPending.endsWith(u'\r') ? 1 : 0);

@@ -23,7 +23,8 @@ public:
   static void Read(const TBoundedReader& input, const QString& name, const TBlockSink& sink);
 
 private:
-  void Start();
+  void Start(const char* data, qsizetype size); // the first bytes: three or all there are
+  void StartWithHead();
   void Decode(const char* data, qsizetype size);
   void Flush(bool end);
 

@@ -1,6 +1,7 @@
 #include "core/base/UErrors.h"
 #include "core/map/UBoundedReader.h"
 #include "core/map/UKRPManager.h"
+#include "core/map/UMapManager.h"
 #include "support/UZipFixture.h"
 
 #include <QTemporaryDir>
@@ -65,4 +66,26 @@ TEST(BoundedReader, AnEntryStatingTooLargeASizeIsNotInflated)
   krp.Open(package);
   EXPECT_EQ(ReadError(TBoundedReader::Entry(krp, 0), 1024 * 1024),
             "Cannot read \"bomb.txt\" from \"" + package + "\": larger than 1 MB.");
+}
+
+// The editor's pages of text read through the map manager under the same kind of limit.
+TEST(BoundedReader, TheMapManagerHoldsPackageAndExternalFilesToTheLimit)
+{
+  QTemporaryDir dir;
+  const QString package = dir.filePath("m.krp");
+  WritePackage(package, {{"Maps/SingleMissions/M/map.xdb", "<x/>"}, {"Maps/SingleMissions/M/big.txt", QByteArray(2 * 1024 * 1024, 'a')}});
+  const QString external = dir.filePath("outside.txt");
+  WriteAll(external, QByteArray(2 * 1024 * 1024, 'b'));
+  TMapManager manager;
+  manager.Open(package);
+  manager.AddExternalFile(external);
+  for (const QString& path : {QStringLiteral("/Maps/SingleMissions/M/big.txt"), external}) {
+    EXPECT_EQ(manager.OpenStream(path)->size(), 2 * 1024 * 1024);
+    try {
+      manager.OpenStream(path, 1024 * 1024);
+      ADD_FAILURE() << path.toStdString();
+    } catch (const EKmseError& e) {
+      EXPECT_TRUE(e.Message().endsWith("larger than 1 MB.")) << e.Message().toStdString();
+    }
+  }
 }

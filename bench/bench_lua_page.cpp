@@ -79,7 +79,7 @@ void BM_Lua4Check(benchmark::State& state)
   QString message;
   int line;
   for (auto _ : state)
-    benchmark::DoNotOptimize(TLua4SyntaxChecker().Check(Script(), message, line));
+    benchmark::DoNotOptimize(TLua4SyntaxChecker().Check(Script(), message, line, 1251));
 }
 BENCHMARK(BM_Lua4Check)->Unit(benchmark::kMillisecond);
 
@@ -88,7 +88,7 @@ void BM_Lua5Check(benchmark::State& state)
   QString message;
   int line;
   for (auto _ : state)
-    benchmark::DoNotOptimize(TLua5SyntaxChecker().Check(Script(), message, line));
+    benchmark::DoNotOptimize(TLua5SyntaxChecker().Check(Script(), message, line, 1251));
 }
 BENCHMARK(BM_Lua5Check)->Unit(benchmark::kMillisecond);
 

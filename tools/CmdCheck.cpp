@@ -20,13 +20,13 @@ QByteArray Lua5Bytes(const QByteArray& content)
   if (!encoding)
     return content;
   QStringDecoder decoder(*encoding);
-  return ScriptToEngineText(decoder.decode(content));
+  return ScriptToEngineText(decoder.decode(content), LegacyCodePage());
 }
 
 // Prints the failures of one script; true when every check it ran passed.
 bool CheckScript(const QString& name, const QByteArray& content, const REngines& engines)
 {
-  const std::vector<RLuaCheckFinding> findings = CheckLuaScript(content, Lua5Bytes(content), engines.Lua4, engines.Lua5);
+  const std::vector<RLuaCheckFinding> findings = CheckLuaScript(content, Lua5Bytes(content), engines.Lua4, engines.Lua5, LegacyCodePage());
   for (const RLuaCheckFinding& f : findings)
     ToolDiagnostic(name, f.Line, f.Lua4, f.Message);
   return findings.empty();

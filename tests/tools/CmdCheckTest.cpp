@@ -21,6 +21,9 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 const QByteArray Good = "function f(a)\r\n  return a\r\nend\r\n";
 const QByteArray Bad = "x = 1\r\ny = = 2\r\n";
 const QByteArray Lua4Only = "function f()\n  local a = 1\n  return function() return %a end\nend\n";
+// Lua 5.1 takes LF CR as one line break, the editor two
+const QByteArray MixedBreaks = "x = 1\n\ry = 2\nfunction f() return %g end\n";
+const QByteArray Unclosed = "x = 1\r\nfunction f()\r\n  x = 1\r\n";
 
 } // namespace
 
@@ -30,6 +33,8 @@ TEST(CmdCheck, ReportsLua4ErrorsAndLua5WarningsByEngine)
   const QString good = WriteFile(dir, "good.lua", Good);
   const QString bad = WriteFile(dir, "bad.lua", Bad);
   const QString only4 = WriteFile(dir, "only4.lua", Lua4Only);
+  const QString mixed = WriteFile(dir, "mixed.lua", MixedBreaks);
+  const QString unclosed = WriteFile(dir, "unclosed.lua", Unclosed);
   const QString lua4Error = bad + ":2: error: <expression> expected;  last token read: `=' \n";
   struct RCase {
     QStringList Args;
@@ -43,6 +48,9 @@ TEST(CmdCheck, ReportsLua4ErrorsAndLua5WarningsByEngine)
     {{"--engine", "lua4", only4, good}, 0, ""},
     {{bad, "--engine=lua5"}, 1, bad + ":2: warning:  unexpected symbol near '='\n"},
     {{"--engine", "lua4", bad}, 1, lua4Error},
+    // lines as the editor numbers them, also the one inside the message
+    {{mixed}, 1, mixed + ":4: warning:  unexpected symbol near '%'\n"},
+    {{unclosed}, 1, unclosed + ":4: error: `end' expected (to close `function' at line 2);  last token read: `<eof>' \n"},
   };
   for (const RCase& c : cases) {
     const RToolRun run = RunCheck(c.Args);

@@ -1,4 +1,5 @@
 #include "ui/editors/ULuaFrame_Messages.h"
+#include "core/base/ULegacyCodec.h"
 #include "core/lua/ULuaScriptCheck.h"
 #include "core/lua/USyntaxCheckerText.h"
 #include "core/settings/UDKConsts.h"
@@ -25,8 +26,9 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
     return false;
   QVector<RMessageItem> items;
   const QString time = FormatTime(now);
-  const QByteArray engineText = ScriptToEngineText(text);
-  for (const RLuaCheckFinding& f : CheckLuaScript(FByteOrderMark + engineText, engineText, true, true))
+  const int codePage = LegacyCodePage();
+  const QByteArray engineText = ScriptToEngineText(text, codePage);
+  for (const RLuaCheckFinding& f : CheckLuaScript(FByteOrderMark + engineText, engineText, true, true, codePage))
     items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage("SLUA_ERROR_FMT", f.Message, f.Line, time)}
                         : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", f.Message, f.Line, time)});
   if (items.isEmpty())

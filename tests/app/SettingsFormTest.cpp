@@ -49,7 +49,12 @@ TEST(SettingsForm, NavigationTreeNestsOnlyTwoPartPaths)
 
   TSettingsForm form;
   EXPECT_EQ(form.Pages()->currentWidget()->objectName(), QStringLiteral("jvspLua"));
-  EXPECT_EQ(TreeLines(form.NavigationTree()).size(), 8);
+  EXPECT_EQ(TreeLines(form.NavigationTree()).size(), 5);
+  for (QTreeWidgetItemIterator it(form.NavigationTree()); *it; ++it) { // no node shows a blank page
+    form.NavigationTree()->setCurrentItem(*it);
+    EXPECT_FALSE(form.Pages()->currentWidget()->findChildren<QWidget*>().isEmpty()) << (*it)->text(0).toStdString();
+  }
+  form.NavigationTree()->setCurrentItem(form.NavigationTree()->topLevelItem(2)->child(0));
   EXPECT_EQ(form.NavigationTree()->topLevelItemCount(), 4);
   QTreeWidgetItem* lua = form.NavigationTree()->topLevelItem(2)->child(0);
   EXPECT_EQ(lua->text(0), QStringLiteral("*.lua"));
@@ -106,8 +111,8 @@ TEST(SettingsForm, OkWritesTheOptionsAndSwitchesTheLanguageCancelDoesNot)
   EXPECT_EQ(AppIniOptions().OpenFolders, 2);
   EXPECT_EQ(AppIniOptions().KLDRPath, QStringLiteral("/no/such/game"));
   EXPECT_EQ(AppIniOptions().Lang, TLanguageManager::English);
-  EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("Settings"));
+  EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("Se&ttings"));
   EXPECT_EQ(window.HeaderText(), QStringLiteral("Map file:"));
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
-  EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("Настройки"));
+  EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("&Настройки"));
 }

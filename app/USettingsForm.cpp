@@ -178,9 +178,9 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
     if (item)
       JvPageList1->setCurrentIndex(item->data(0, Qt::UserRole).toInt());
   });
-  // The dialog opens on the Lua editor's page, its node selected.
+  // The dialog opens on the Lua editor's page, its own node (not the Editors one) selected.
   for (QTreeWidgetItemIterator it(JvPageListTreeView1); *it; ++it)
-    if ((*it)->data(0, Qt::UserRole).toInt() == jvspLua) {
+    if ((*it)->data(0, Qt::UserRole).toInt() == jvspLua && (*it)->parent()) {
       JvPageListTreeView1->setCurrentItem(*it);
       break;
     }

@@ -12,6 +12,7 @@
 #include "ui/search/UReplaceQueryForm.h"
 #include "ui/search/USearchForm.h"
 #include "ui/search/USearchInFilesForm.h"
+#include "support/ULanguageFixture.h"
 #include "support/UZipFixture.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -27,15 +28,6 @@
 namespace {
 const QString MapDir = QStringLiteral("Maps/SingleMissions/M/");
 
-void LoadEnglish()
-{
-  if (LanguageManager().IndexOfLanguage(TLanguageManager::English) > 0)
-    return;
-  QString error;
-  auto english = TLanguageFile::Load(QStringLiteral(KMSE_SOURCE_DIR "/resources/Languages/English.lng"), &error);
-  ASSERT_TRUE(english) << error.toStdString();
-  LanguageManager().AddLanguage(*english);
-}
 
 QString Mnemonic(const QString& text) { return QKeySequence::mnemonic(text).toString(); }
 
@@ -86,7 +78,7 @@ protected:
         {MapDir + QStringLiteral("MapScript.xdb"), "<Script><FileName href=\"MapScript.lua\"/></Script>"},
         {MapDir + QStringLiteral("MapScript.lua"), "x = 1\r\n"},
     });
-    LoadEnglish();
+    LoadEnglishTranslation();
     Form = std::make_unique<TMainForm>();
   }
   void TearDown() override

@@ -115,9 +115,10 @@ void TLuaCompletionPopup::FitToRows()
   int widest = 0;
   for (int row = top; row < qMin(count, top + VisibleRows); ++row)
     widest = qMax(widest, MarkupWidth(FModel.data(FModel.index(row), MarkupRunsRole).value<TMarkupRuns>(), o));
-  const int frame = 2 * FList->frameWidth() + 2;
+  // The list's frame, the window's box and the layout's margin of 1 on each side.
+  const int frame = 2 * (FList->frameWidth() + frameWidth() + 1);
   const int scrollBar = count > VisibleRows ? FList->verticalScrollBar()->sizeHint().width() : 0;
-  int width = qMax(MinWidth, widest + 12 + frame + scrollBar); // 12: the item's own padding
+  int width = qMax(MinWidth, widest + 16 + frame + scrollBar); // 16: the item's own padding
   QPoint at = pos();
   if (const QRect area = ScreenArea(); !area.isEmpty()) {
     width = qMin(width, area.width());

@@ -36,6 +36,7 @@ public:
   TEditorPage GetPage(int index) const override { return FPages.value(index); }
   int GetActivePageIndex() const override;
   void OpenPage(const QString& mapPath, const QString& kindName) override;
+  void ShowStatus(const QString& text) override { SetStatusText(text); }
 
   int IndexOfSheet(QWidget* sheet) const;
   QWidget* FindSheet(const QString& mapPath) const;
@@ -97,6 +98,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  bool MayDropPages(const QString& question); // false: the user stays (or a save failed)
 
 private:
   void CreateActions();

@@ -262,7 +262,11 @@ void TMainForm::FillWindowsMenu()
     if (index < 0)
       continue;
     ICommonTabbedEditor* editor = FPages[index].Editor;
-    auto* item = new QAction(CommonDM().FileIcon(editor->GetImageIndex()), PageCaption(editor), miWindows);
+    // The first nine pages are reached by their number from the keyboard.
+    QString caption = PageCaption(editor).replace(u'&', QStringLiteral("&&"));
+    if (FWindowItems.size() < 9)
+      caption = QStringLiteral("&%1 ").arg(FWindowItems.size() + 1) + caption;
+    auto* item = new QAction(CommonDM().FileIcon(editor->GetImageIndex()), caption, miWindows);
     QWidget* sheet = FPages[index].Sheet;
     connect(item, &QAction::triggered, this, [this, sheet] {
       if (jvpgctrlEditors->indexOf(sheet) >= 0)
@@ -372,13 +376,17 @@ RShellState TMainForm::CurrentState() const
 
 void TMainForm::UpdateActions()
 {
-  const RActionEnabling e = ComputeEnabling(CurrentState());
+  const RShellState state = CurrentState();
+  const RActionEnabling e = ComputeEnabling(state);
   acCloseKRP->setEnabled(e.CloseKRP);
   acOpenExtFile->setEnabled(e.OpenExtFile);
   acRefresh->setEnabled(e.Refresh);
   for (QAction* a : {acCreateFolder, acCreateTXTFile, acCreateLUAFile})
     a->setEnabled(e.Create);
   acDeleteFolderOrFile->setEnabled(e.Delete);
+  // A greyed Delete on a folder says why (tool bar and menus show it as the tool tip).
+  const bool folderWithFiles = state.MapOpen && state.SelectedChildCount > 0;
+  acDeleteFolderOrFile->setToolTip(folderWithFiles ? DKConsts().SDELETE_ONLY_EMPTY_FOLDERS() : QString());
   acSavePageEditorContent->setEnabled(e.Save);
   acUndo->setEnabled(e.Undo);
   acRedo->setEnabled(e.Redo);

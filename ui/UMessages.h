@@ -15,3 +15,11 @@ inline bool AskYesNo(QWidget* parent, const QString& text) { return ShowMessage(
 using TMessageHandler = std::function<bool(TMessageKind kind, const QString& text)>;
 // Replaces the real boxes; an empty handler restores them. Returns the previous one.
 TMessageHandler SetMessageHandler(TMessageHandler handler);
+
+// Before modified pages would be dropped: save them all, drop the changes, or stay.
+enum TSaveAllAnswer { saSaveAll, saDiscard, saCancel };
+TSaveAllAnswer AskSaveAll(QWidget* parent, const QString& text);
+// Tests answer that question here; without this handler a message handler answers it as a
+// confirmation (Yes = discard, No = cancel).
+using TSaveAllHandler = std::function<TSaveAllAnswer(const QString& text)>;
+TSaveAllHandler SetSaveAllHandler(TSaveAllHandler handler);

@@ -17,6 +17,7 @@ const QList<RDKConst>& TDKConsts::Table()
     {"SCARET_POS_FMT", u"Строка: %u, столбец: %u"},
     {"SCHAR_NOT_WRITABLE_FMT", u"Символ U+%s не может быть записан."},
     {"SCONF_DEL_FILE_FMT", u"Вы уверены, что хотите удалить \"%s\" ?"},
+    {"SDELETE_ONLY_EMPTY_FOLDERS", u"Удалять можно только пустые папки"},
     {"SERROR_DIR_FILENAME", u"Неправильно задано имя папки."},
     {"SERROR_LUA_FILENAME", u"Неправильно задано имя lua-файла."},
     {"SERROR_RENAME_FMT", u"Имя \"%s\" не подходит: допустимы латинские буквы, цифры, пробел и знаки ! - . _"},
@@ -39,8 +40,11 @@ const QList<RDKConst>& TDKConsts::Table()
     {"SLUA_ERROR_FMT", u"[Ошибка]: %s (в строке: %u) - %s"},
     {"SLUA_HINT_FMT", u"[Подсказка]:  Синтаксис успешно проверен - %s"},
     {"SLUA_LUA5_WARN_FMT", u"[Несовместимость с LUA 5]: %s (в строке: %u) - %s"},
+    {"SMAP_IS_FOLDER_FMT", u"\"%s\" — это папка, а не файл карты (*.krp)."},
+    {"SMODIFIED_PAGES_LIST", u"Изменённые файлы:"},
     {"SMOD_FILE_CLOSE_FMT", u"Закрытие файла \"%s\" приведёт к потере изменений. Вы уверены, что хотите продолжить ?"},
     {"SMRU_FILE_GONE_FMT", u"Файл карты \"%s\" не найден. Убрать его из списка недавних файлов?"},
+    {"SNO_TABLE_FUNCTIONS_FMT", u"В отмеченных библиотеках нет функций '%s'"},
     {"SOPEN_FILE_ERROR_FMT", u"Ошибка обработки %s"},
     {"SOPEN_ZIPFILE_ERROR_FMT", u"Open file \"%s\" error."},
     {"SOPTIONS_COMMONS", u"Общие"},
@@ -55,7 +59,9 @@ const QList<RDKConst>& TDKConsts::Table()
     {"SPROMT_RENAME", u"Новое имя:"},
     {"SPROMT_TXT_FILENAME", u"Имя нового текстового файла:"},
     {"SRENAME_EXISTS_FMT", u"В карте уже есть \"%s\"."},
+    {"SREPLACED_FMT", u"Замен: %u"},
     {"SSEARCH_FILE_PROGRESS_FMT", u"Файл %u из %u: %s"},
+    {"SSEARCH_HITS_FMT", u"Найдено: %u в файлах: %u."},
     {"SSEARCH_IN_FILES_LINE", u"Строка"},
     {"SSEARCH_STOPPED", u"Поиск остановлен."},
     {"SSEARCH_TREE_HEADER", u"Имя файла"},
@@ -68,6 +74,7 @@ const QList<RDKConst>& TDKConsts::Table()
     {"SUNKNOWN", u"Неизвестна"},
     {"SVERSION", u"Версия"},
     {"SWITHOUT_PARAMS", u"* Без параметров *"},
+    {"SXML_NO_MATCH", u"Ни один элемент или атрибут не подходит"},
   };
   return table;
 }

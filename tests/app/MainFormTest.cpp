@@ -140,7 +140,7 @@ TEST_F(MainFormTest, OpeningAMapShowsTreeDescriptorAndScript)
       texts.append(a->text());
     return texts;
   }();
-  EXPECT_TRUE(items.contains(Package));
+  EXPECT_TRUE(items.contains(QStringLiteral("&1 ") + Package));
 }
 
 TEST_F(MainFormTest, StartupPagesFollowTheOptions)
@@ -294,7 +294,8 @@ TEST_F(MainFormTest, ClosingAskedOnlyForModifiedPages)
   CloseWindow(&accepted);
   EXPECT_FALSE(accepted);
   ASSERT_EQ(Messages.size(), 1);
-  EXPECT_EQ(Messages[0].Text, DKConsts().SCAN_CLOSE_ALL_FILES());
+  EXPECT_TRUE(Messages[0].Text.startsWith(DKConsts().SCAN_CLOSE_ALL_FILES()));
+  EXPECT_TRUE(Messages[0].Text.endsWith(MapDir + QStringLiteral("MapScript.lua"))) << Messages[0].Text.toStdString();
 
   // Closing the map: No keeps everything, Yes drops every page without asking each.
   Messages.clear();
@@ -305,7 +306,7 @@ TEST_F(MainFormTest, ClosingAskedOnlyForModifiedPages)
   Answers = {true};
   Form->CloseMap();
   EXPECT_EQ(Messages.size(), 2);
-  EXPECT_EQ(Messages[1].Text, DKConsts().SCAN_CLOSE_MAP());
+  EXPECT_TRUE(Messages[1].Text.startsWith(DKConsts().SCAN_CLOSE_MAP()));
   EXPECT_EQ(Form->GetPageCount(), 0);
   EXPECT_EQ(Form->MapManager(), nullptr);
   EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL());
@@ -456,6 +457,7 @@ TEST_F(MainFormTest, DeletingAnOpenFileClosesItsPageWithoutAsking)
   Form->KRPFrame()->SelectPath(MapDir + QStringLiteral("Scripts/"));
   Form->UpdateActions();
   EXPECT_FALSE(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->isEnabled());
+  EXPECT_EQ(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->toolTip(), DKConsts().SDELETE_ONLY_EMPTY_FOLDERS());
 }
 
 TEST_F(MainFormTest, FilterMenuHidesAndShowsKinds)
@@ -465,7 +467,7 @@ TEST_F(MainFormTest, FilterMenuHidesAndShowsKinds)
   QAction* dds = nullptr;
   QAction* others = nullptr;
   for (QAction* a : Form->FilterMenu()->actions()) {
-    if (a->text() == u"  *.dds")
+    if (a->text() == u"  *.&dds")
       dds = a;
     if (a->objectName() == u"miOtherFiles")
       others = a;
@@ -526,8 +528,8 @@ TEST_F(MainFormTest, PageSwitchingAndGoToLine)
     emit Form->WindowsMenu()->aboutToShow();
     const QList<QAction*> items = Form->WindowsMenu()->actions();
     ASSERT_EQ(items.size(), 9);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("map.xdb"));
-    EXPECT_EQ(items[2]->text(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("&1 map.xdb")); // numbered for the keyboard
+    EXPECT_EQ(items[2]->text(), QStringLiteral("&3 notes.txt"));
     items[2]->trigger();
     EXPECT_EQ(Form->PageControl()->currentIndex(), 2);
   }
@@ -542,11 +544,11 @@ TEST_F(MainFormTest, LanguageSwitchRetranslatesTheOpenWindow)
   LanguageManager().AddLanguage(*english);
   ASSERT_TRUE(Form->OpenMap(Package));
   LanguageManager().SetCurrentLanguage(TLanguageManager::English);
-  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("Close map"));
-  EXPECT_EQ(Form->FilesMenu()->title(), QStringLiteral("File"));
+  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("&Close map"));
+  EXPECT_EQ(Form->FilesMenu()->title(), QStringLiteral("&File"));
   EXPECT_EQ(Form->HeaderText(), QStringLiteral("Map file: ") + Package);
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
-  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("Закрыть карту"));
+  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("&Закрыть карту"));
   EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL() + u' ' + Package);
 }
 
@@ -588,7 +590,7 @@ TEST_F(MainFormTest, RecentMapReopensFromTheFileMenu)
   Form->CloseMap();
   QAction* recent = nullptr;
   for (QAction* a : Form->FilesMenu()->actions())
-    if (a->text() == Package)
+    if (a->text() == QStringLiteral("&1 ") + Package)
       recent = a;
   ASSERT_TRUE(recent);
   EXPECT_TRUE(recent->isEnabled());
@@ -629,4 +631,32 @@ TEST_F(MainFormTest, XmlPageAllowsCopyOnlyWhileItsTextShows)
   EXPECT_FALSE(Form->Action(QStringLiteral("acFindReplace"))->isEnabled());
   EXPECT_EQ(AppController().GetCurrentEditor()->contextMenuPolicy(), Qt::CustomContextMenu)
       << "the editor context menu is the window's";
+}
+
+TEST_F(MainFormTest, SaveAllBeforeClosingSavesEveryPageAndAFailedSaveKeepsTheMapOpen)
+{
+  ASSERT_TRUE(Form->OpenMap(Package));
+  Form->OpenPage(MapDir + QStringLiteral("Scripts/a.lua"), QStringLiteral("a.lua"));
+  LuaEditor(1)->insert(QStringLiteral("-- one\n"));
+  LuaEditor(2)->insert(QStringLiteral("s = \"漢\"\n")); // the code page cannot write it
+  QStringList asked;
+  const TSaveAllHandler previous = SetSaveAllHandler([&](const QString& text) {
+    asked << text;
+    return saSaveAll;
+  });
+  Form->CloseMap();
+  EXPECT_NE(Form->MapManager(), nullptr); // the failed save cancels the close
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains(DKConsts().SMODIFIED_PAGES_LIST()));
+  EXPECT_TRUE(asked[0].contains(MapDir + QStringLiteral("Scripts/a.lua")));
+  EXPECT_FALSE(Form->GetPage(1).Editor->IsModified()); // saved before the failure
+
+  LuaEditor(2)->undo();
+  LuaEditor(2)->insert(QStringLiteral("b = 3\n"));
+  Form->CloseMap();
+  EXPECT_EQ(Form->MapManager(), nullptr);
+  SetSaveAllHandler(previous);
+  TMapManager reread;
+  reread.Open(Package);
+  EXPECT_TRUE(reread.LoadText(MapDir + QStringLiteral("Scripts/a.lua")).startsWith(QStringLiteral("b = 3")));
 }

@@ -207,13 +207,16 @@ TEST_F(MainFormUsabilityTest, RecentMapsAreStoredAbsoluteAndAGoneOneIsNamedAndOf
   QDir::setCurrent(previous);
   ASSERT_TRUE(opened);
   const QString stored = AppIniOptions().MRUFiles.GetFile(0);
+  EXPECT_FALSE(Form->OpenMap(Dir.path())); // a folder is named as one, not as a missing file
+  EXPECT_EQ(Messages.value(0), DKConsts().SMAP_IS_FOLDER_FMT(Dir.path()));
+  Messages.clear();
   EXPECT_TRUE(QFileInfo(stored).isAbsolute()) << stored.toStdString();
   EXPECT_EQ(QFileInfo(stored).canonicalFilePath(), QFileInfo(Package).canonicalFilePath());
   Form->CloseMap();
 
   auto recentItem = [&]() -> QAction* {
     for (QAction* a : Form->FilesMenu()->actions())
-      if (a->text() == stored)
+      if (a->text() == QStringLiteral("&1 ") + stored)
         return a;
     return nullptr;
   };

@@ -12,6 +12,7 @@
 #include "ui/editors/UEditorGutter.h"
 #include "ui/editors/UEditorKeys.h"
 #include "ui/editors/ULuaFrame_Balloon.h"
+#include "ui/editors/ULuaFrame_BlockIndent.h"
 #include "ui/editors/ULuaHighlighter.h"
 #include "ui/editors/UTrailingSpaces.h"
 #include "ui/editors/ULuaFrame_Comments.h"
@@ -41,6 +42,8 @@ namespace {
 enum TGutter { gtLineNumbers = 0, gtGlyphs = 1 };
 constexpr int GlyphMarkerOfKind[] = {0, 1}; // Lua 4.0 error, Lua 5 warning
 constexpr int PreviewTimeoutMs = 5000;
+const QString WindowSection = QStringLiteral("WINDOW");
+const QString OutlineWidthKey = QStringLiteral("OutlineWidth");
 
 // The editor sizes its styles in points: 10 points are 13 pixels, 8 points 11 pixels at 96 dpi.
 QFont EditorFont(int pointSize)
@@ -83,10 +86,17 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
   right->addWidget(vstLibs);
   right->setSizes({300, 100});
   auto* top = new QSplitter(Qt::Horizontal, root);
+  top->setObjectName(QStringLiteral("splOutline"));
   top->addWidget(synedtScript);
   top->addWidget(right);
   top->setStretchFactor(0, 1);
-  top->setSizes({600, 128});
+  top->setSizes({600, 180});
+  // The outline's width is the user's: every Lua page opens with the width last dragged to,
+  // set once the splitter has its own width (sizes set before are scaled to it).
+  top->installEventFilter(this);
+  connect(top, &QSplitter::splitterMoved, this, [top] {
+    AppIniOptions().IniFile.WriteInteger(WindowSection, OutlineWidthKey, top->sizes().value(1));
+  });
   auto* main = new QSplitter(Qt::Vertical, root);
   main->addWidget(top);
   main->addWidget(vstMessages);
@@ -113,6 +123,8 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
   connect(JvBalloonHint1, &TLuaHintBalloon::Closed, this, [this] { FHintFileName.clear(); });
   connect(JvBalloonHint1, &TLuaHintBalloon::DoubleClicked, this, &TLuaFrame::OpenPreviewedFile);
   LanguageManager().Register(root);
+  // The messages are worded when made: a switch of language words them again.
+  connect(&LanguageManager(), &TLanguageManager::LanguageChanged, this, [this] { CheckSyntax(); });
 }
 
 TLuaFrame::~TLuaFrame() = default;
@@ -127,16 +139,16 @@ void TLuaFrame::CreateActions(QWidget* root)
   acScriptReload = action("acScriptReload", QStringLiteral("Вернуть в исходное состояние"), "document-revert",
                           [this] { Revert(); });
   acSave = action("acSave", QStringLiteral("Сохранить"), "document-save", [this] { Save(); });
-  acInsertTXTFileName = action("acInsertTXTFileName", QStringLiteral("Вставить имя txt-файла"), "insert-link",
+  acInsertTXTFileName = action("acInsertTXTFileName", QStringLiteral("Вставить имя &txt-файла"), "insert-link",
                                [this] { InsertFileName(QStringLiteral("*.txt")); });
-  acInsertLUAFileName = action("acInsertLUAFileName", QStringLiteral("Вставить имя lua-файла"), "insert-link",
+  acInsertLUAFileName = action("acInsertLUAFileName", QStringLiteral("Вставить имя &lua-файла"), "insert-link",
                                [this] { InsertFileName(QStringLiteral("*.lua")); });
-  acInsertXDBFileName = action("acInsertXDBFileName", QStringLiteral("Вставить имя xdb-файла"), "insert-link",
+  acInsertXDBFileName = action("acInsertXDBFileName", QStringLiteral("Вставить имя &xdb-файла"), "insert-link",
                                [this] { InsertFileName(QStringLiteral("*.xdb")); });
   acInsertANYFileName = action("acInsertANYFileName", QStringLiteral("Вставить имя файла"), "insert-link",
                                [this] { InsertFileName(QString()); });
   for (QAction* a : {acInsertTXTFileName, acInsertLUAFileName, acInsertXDBFileName, acInsertANYFileName})
-    a->setToolTip(a->text());
+    a->setToolTip(QString(a->text()).remove(u'&'));
 
   FToolBar = CreateToolBar(root);
   auto* insertMenu = new QMenu(FToolBar);
@@ -179,6 +191,7 @@ void TLuaFrame::SetupEditor()
   ShowBookmarks(ed, gtGlyphs);
   FreeEditorKeys(ed);
   FTrimmer = new TTrailingSpaceTrimmer(ed);
+  new TLuaBlockIndenter(ed); // owned by the editor
   ed->viewport()->setMouseTracking(true);
   ed->installEventFilter(this);
   ed->viewport()->installEventFilter(this);
@@ -484,6 +497,11 @@ bool TLuaFrame::eventFilter(QObject* watched, QEvent* event)
       PreviewFileAt(mouse->position().toPoint());
     else if (JvBalloonHint1->isVisible())
       HidePreview();
+  } else if (event->type() == QEvent::Show && watched->objectName() == u"splOutline") {
+    auto* splitter = static_cast<QSplitter*>(watched);
+    splitter->removeEventFilter(this);
+    const int outline = qMax(40, AppIniOptions().IniFile.ReadInteger(WindowSection, OutlineWidthKey, 180));
+    splitter->setSizes({qMax(1, splitter->width() - splitter->handleWidth() - outline), outline});
   } else if (watched == vstOutline && event->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const int line = FOutline.LineOfRow(vstOutline->currentIndex().row());

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QFile>
 #include <QListView>
@@ -485,8 +486,11 @@ TEST_F(LuaFrameTest, TextsFollowTheLanguage)
   LanguageManager().SetCurrentLanguage(TLanguageManager::English);
   EXPECT_EQ(Frame.acSave->text(), "Save");
   EXPECT_EQ(Frame.acInsertTXTFileName->toolTip(), "Insert txt file name");
+  ASSERT_FALSE(Frame.Messages().isEmpty()); // the messages are worded again, without an edit
+  EXPECT_TRUE(Frame.Messages().first().Text.startsWith("[Hint]")) << Frame.Messages().first().Text.toStdString();
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
   EXPECT_EQ(Frame.acSave->text(), QStringLiteral("Сохранить"));
+  EXPECT_TRUE(Frame.Messages().first().Text.startsWith(QStringLiteral("[Подсказка]")));
 }
 
 // Answers the file chooser once it is up: picks path, or cancels when path is empty.
@@ -534,4 +538,59 @@ TEST_F(LuaFrameTest, InsertFileNameThroughTheChooser)
   Frame.acInsertANYFileName->trigger();
   EXPECT_EQ(Text(), "x = " + cases[1].Inserted); // cancelled: nothing inserted
   EXPECT_GT(Notified, before);
+}
+
+TEST_F(LuaFrameTest, KeysWithAltOrCtrlTypeNothing)
+{
+  Editor()->setText("x");
+  Editor()->setCursorPosition(0, 1);
+  const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {
+      {Qt::Key_F, Qt::AltModifier}, {Qt::Key_E, Qt::AltModifier}, {Qt::Key_S, Qt::AltModifier}, {Qt::Key_Q, Qt::ControlModifier}};
+  for (auto [key, modifier] : keys)
+    QTest::sendKeyEvent(QTest::Click, Editor(), key, QString(QChar(u'a' + (key - Qt::Key_A))), modifier);
+  EXPECT_EQ(Text(), "x");
+  // AltGr arrives as Alt and Ctrl together on some systems: it types
+  QTest::sendKeyEvent(QTest::Click, Editor(), Qt::Key_At, QStringLiteral("@"), Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_EQ(Text(), "x@");
+  // a key the editor binds still runs its command: Alt+Backspace undoes
+  QTest::keyClick(Editor(), Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(Text(), "x");
+}
+
+TEST_F(LuaFrameTest, ClosingWordsMoveBackToTheirBlockAsTyped)
+{
+  Editor()->setText("if x then\r\n  y = 1\r\n  ");
+  Editor()->setCursorPosition(2, 2);
+  Type("end");
+  EXPECT_EQ(Editor()->text(2), "end");
+  Editor()->undo(); // the last letter and the move together
+  EXPECT_EQ(Editor()->text(2), "  en");
+
+  Editor()->setText("while x do\r\n  if y then\r\n    z = 1\r\n    ");
+  Editor()->setCursorPosition(3, 4);
+  Type("elseif");
+  EXPECT_EQ(Editor()->text(3), "  elseif");
+  Editor()->setText("if x then\r\n  y = 1\r\n  ");
+  Editor()->setCursorPosition(2, 2);
+  Type("endTurn()"); // a name that starts like a closing word goes back where it was
+  EXPECT_EQ(Editor()->text(2), "  endTurn()");
+  Editor()->setText("if x then\r\n  y = 1\r\n  x = 1");
+  Editor()->setCursorPosition(2, 2);
+  Type("end "); // not the only word of the line
+  EXPECT_EQ(Editor()->text(2), "  end x = 1");
+}
+
+TEST_F(LuaFrameTest, OutlineWidthIsKeptForTheNextPage)
+{
+  auto* splitter = Frame.findChild<QSplitter*>(QStringLiteral("splOutline"));
+  ASSERT_TRUE(splitter);
+  splitter->setSizes({500, 260});
+  const int width = splitter->sizes().value(1);
+  EXPECT_GT(width, 180); // wider than a new page's
+  emit splitter->splitterMoved(500, 1); // as a drag ends
+  TLuaFrame next;
+  next.resize(900, 600);
+  next.show();
+  EXPECT_EQ(next.findChild<QSplitter*>(QStringLiteral("splOutline"))->sizes().value(1), width);
+  AppIniOptions().IniFile.WriteInteger(QStringLiteral("WINDOW"), QStringLiteral("OutlineWidth"), 180);
 }

@@ -13,7 +13,8 @@ enum TLua4Token : int {
 
 struct RLua4Token {
   int Kind = ltEos;
-  std::string_view Name; // the spelling of a name (names only)
+  std::string_view Name; // the spelling of a name or reserved word
+  size_t Start = 0;      // offset of the token's first character
 };
 
 // A lexical or syntax error, its text already in Lua 4.0's form.

@@ -185,6 +185,8 @@ void TLua4Parser::ActivateLocals(int n)
   for (int i = 0; i < n; ++i) {
     FFs->Active.push_back(FFs->Pending[size_t(i)]);
     ++FLocalCounts[FFs->Pending[size_t(i)]];
+    if (FObs)
+      FObs->LocalDeclared(FFs->Pending[size_t(i)]);
   }
   FAllLocals += n;
   FFs->Pending.clear();
@@ -197,6 +199,8 @@ void TLua4Parser::RemoveLocals(int n)
     FFs->Active.pop_back();
   }
   FAllLocals -= n;
+  if (FObs && n > 0)
+    FObs->LocalsRemoved(n);
 }
 
 // A local of an enclosing function, the current one having no local of that name.
@@ -242,8 +246,12 @@ void TLua4Parser::Block()
 {
   Enter();
   const int locals = int(FFs->Active.size());
+  if (FObs)
+    FObs->BlockBegin(FTok.Start);
   Chunk();
   RemoveLocals(int(FFs->Active.size()) - locals);
+  if (FObs)
+    FObs->BlockEnd(FTok.Start);
   FFs->Level = locals;
   Leave();
 }
@@ -365,14 +373,19 @@ void TLua4Parser::ForStat(int line)
 void TLua4Parser::ForBody(int nvars, int prepPush)
 {
   Push(prepPush);
+  if (FObs) // the loop's variables have a scope of their own
+    FObs->BlockBegin(FTok.Start);
   Check(ltDo);
   ActivateLocals(nvars);
   Block();
   RemoveLocals(nvars);
+  if (FObs)
+    FObs->BlockEnd(FTok.Start);
 }
 
 void TLua4Parser::FuncStat(int line)
 {
+  const size_t keyword = FTok.Start;
   Next();
   RExp v; // NAME [. NAME | : NAME]
   SingleVar(CheckName(), v);
@@ -381,11 +394,15 @@ void TLua4Parser::FuncStat(int line)
     needSelf = FTok.Kind == ':';
     Next();
     ToStack(v);
-    CheckName();
+    const std::string_view field = CheckName();
+    if (FObs)
+      FObs->FieldNamed(field);
     Push(1);
     v.Kind = ekIndexed;
   }
-  Body(needSelf, line);
+  if (FObs)
+    FObs->Assigned();
+  Body(needSelf, line, keyword);
 }
 
 void TLua4Parser::LocalStat()
@@ -425,6 +442,8 @@ void TLua4Parser::ExprStat(bool watch)
     return;
   if (v.Kind == ekValue) // an upvalue alone
     Error("syntax error");
+  if (FObs)
+    FObs->Assigned();
   Assignment(1);
 }
 
@@ -437,6 +456,8 @@ void TLua4Parser::Assignment(int nvars)
     VarOrFunc(v, false);
     if (v.Kind == ekCall || v.Kind == ekValue)
       Error("syntax error");
+    if (FObs)
+      FObs->Assigned();
     Assignment(nvars + 1);
   } else {
     Check('=');
@@ -444,9 +465,11 @@ void TLua4Parser::Assignment(int nvars)
   }
 }
 
-void TLua4Parser::Body(bool needSelf, int line)
+void TLua4Parser::Body(bool needSelf, int line, size_t keyword)
 {
   Enter();
+  if (FObs)
+    FObs->FunctionBegin(keyword);
   TFunc fs;
   fs.Prev = FFs;
   FFs = &fs;
@@ -458,8 +481,11 @@ void TLua4Parser::Body(bool needSelf, int line)
   ParList();
   Check(')');
   Chunk();
+  const size_t end = FTok.Start;
   CheckMatch(ltEnd, ltFunction, line);
   RemoveLocals(int(fs.Active.size()));
+  if (FObs)
+    FObs->FunctionEnd(end);
   FFs = fs.Prev;
   const int upvalues = int(fs.Upvalues.size());
   Push(upvalues); // the closure takes its upvalues from the stack
@@ -651,10 +677,12 @@ void TLua4Parser::SimpleExp(RExp& v)
   case '{':
     Constructor();
     return;
-  case ltFunction:
+  case ltFunction: {
+    const size_t keyword = FTok.Start;
     Next();
-    Body(false, FLex.Line());
+    Body(false, FLex.Line(), keyword);
     return;
+  }
   case '(':
     Next();
     Expr(v);
@@ -679,28 +707,36 @@ void TLua4Parser::VarOrFunc(RExp& v, bool watch)
     SingleVar(CheckName(), v);
   for (;; watch = false) {
     switch (FTok.Kind) {
-    case '.':
+    case '.': {
       Next();
       ToStack(v);
-      CheckName();
+      const std::string_view field = CheckName();
+      if (FObs)
+        FObs->FieldNamed(field);
       Push(1);
       v.Kind = ekIndexed;
       break;
+    }
     case '[':
       Next();
       ToStack(v);
       Exp1();
       Check(']');
+      if (FObs)
+        FObs->Indexed();
       v.Kind = ekIndexed;
       break;
-    case ':':
+    case ':': {
       Next();
       ToStack(v);
-      CheckName();
+      const std::string_view method = CheckName();
+      if (FObs)
+        FObs->FieldNamed(method);
       Push(1); // the object again, below the method
       FuncArgs(1);
       v.Kind = ekCall;
       break;
+    }
     case '(':
     case ltString:
     case '{': {
@@ -724,10 +760,14 @@ void TLua4Parser::SingleVar(std::string_view name, RExp& v)
 {
   if (LocalIndex(FFs, name) >= 0) {
     v.Kind = ekLocal;
+    if (FObs)
+      FObs->NameResolved(name, ILua4ParseObserver::nkLocal);
     return;
   }
   if (IsOuterLocal(name))
     FLex.ErrorAt("cannot access a variable in outer scope", name);
+  if (FObs)
+    FObs->NameResolved(name, ILua4ParseObserver::nkGlobal);
   v.Kind = ekGlobal;
   v.Name = name;
 }
@@ -742,6 +782,8 @@ void TLua4Parser::PushUpvalue(std::string_view name)
     FLex.ErrorAt("upvalue must be global or local to immediately outer scope", name);
   if (!FFs->Prev)
     FLex.ErrorAt("cannot access upvalue in main", name);
+  if (FObs)
+    FObs->NameResolved(name, ILua4ParseObserver::nkUpvalue);
   RUpvalue up = outer >= 0 ? RUpvalue{true, outer, {}} : RUpvalue{false, -1, name};
   bool known = false;
   for (const RUpvalue& u : FFs->Upvalues)
@@ -759,12 +801,20 @@ int TLua4Parser::FuncArgs(int self)
 {
   const int base = FFs->Level - self - 1;
   int count = 0;
+  int args = 1; // a table or a string
+  bool open = false;
+  if (FObs)
+    FObs->CallBegin();
   switch (FTok.Kind) {
   case '(': {
     const int line = FLex.Line();
     Next();
-    if (FTok.Kind != ')')
-      count = ExpList1().Count;
+    if (FTok.Kind != ')') {
+      const RExpList exps = ExpList1();
+      count = exps.Count;
+      open = exps.OpenCall;
+    }
+    args = count;
     CheckMatch(')', '(', line);
     break;
   }
@@ -779,5 +829,7 @@ int TLua4Parser::FuncArgs(int self)
     Error("function arguments expected");
   }
   FFs->Level = base;
+  if (FObs)
+    FObs->CallEnd(args, open);
   return count;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/lua/ULua4Lexer.h"
+#include "core/lua/ULua4ParseObserver.h"
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ class TLua4Parser {
 public:
   TLua4Parser(const char* data, size_t size, const QByteArray& chunkName);
   RLua4Chunk Parse(); // throws ELua4Error
+  void SetObserver(ILua4ParseObserver* observer) { FObs = observer; }
 
 private:
   enum TExpKind { ekGlobal, ekLocal, ekIndexed, ekValue, ekCall };
@@ -81,7 +83,7 @@ private:
   void BreakStat();
   void ExprStat(bool watch);
   void Assignment(int nvars);
-  void Body(bool needSelf, int line);
+  void Body(bool needSelf, int line, size_t keyword);
   void ParList();
   void Constructor();
   int ConstructorPart();
@@ -113,4 +115,5 @@ private:
   int FAllLocals = 0;
   bool FFirstStatement = true;
   RLua4Chunk FChunk;
+  ILua4ParseObserver* FObs = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "core/lua/ULuaAnalysis.h"
 #include "core/lua/ULua4Parser.h"
 
+#include <QHash>
 #include <algorithm>
 #include <unordered_map>
 
@@ -97,11 +98,11 @@ private:
   const char* FData;
   size_t FSize;
   std::vector<RFrame> FFrames;
-  std::unordered_map<std::string_view, int> FNameIds;
+  std::unordered_map<std::string_view, int> FNameIds; // views into the parsed buffer or static texts
   std::vector<QString> FNames;
   std::vector<int> FSymbolNames;       // each symbol's name (a field's last segment)
   std::vector<int> FGlobals; // by name: the global's symbol, or -1
-  std::unordered_map<quint64, int> FFields; // table symbol and name -> symbol
+  QHash<quint64, int> FFields; // table symbol and name -> symbol
   std::vector<int> FClosing;   // locals removed, waiting for their scope's end
   std::vector<int> FCalls;     // the called reference of each open argument list
   int FChain = -1;             // the last reference of the variable being read
@@ -139,9 +140,9 @@ int TLuaAnalysisBuilder::Global(int nameId)
 int TLuaAnalysisBuilder::Field(int parent, int nameId)
 {
   const quint64 key = (quint64(quint32(parent)) << 32) | quint32(nameId);
-  const auto it = FFields.find(key);
-  if (it != FFields.end())
-    return it->second;
+  const auto it = FFields.constFind(key);
+  if (it != FFields.constEnd())
+    return *it;
   RLuaSymbol s;
   s.Kind = skField;
   s.Name = R.FSymbols[size_t(parent)].Name + u'.' + FNames[size_t(nameId)];
@@ -185,7 +186,7 @@ void TLuaAnalysisBuilder::LocalDeclared(std::string_view name)
   if (FForVariables > 0) {
     s.Kind = skForVariable;
     --FForVariables;
-  } else if (frame.ParamsOpen && !R.FText.mid(frame.ParamsFrom, s.Start - frame.ParamsFrom).contains(u')')) {
+  } else if (frame.ParamsOpen && !QStringView(R.FText).mid(frame.ParamsFrom, s.Start - frame.ParamsFrom).contains(u')')) {
     s.Kind = skParameter;
     frame.ParamsFrom = s.Start + qsizetype(name.size());
     R.FFunctions[size_t(frame.Function)].Params.append(s.Name);

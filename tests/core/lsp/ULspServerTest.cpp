@@ -247,3 +247,24 @@ TEST(LspServer, SymbolsSpanTheirFunctions)
   }
   EXPECT_EQ(found, (QStringList{"x 0:4-2:3 0:0-0:1", "t:m 3:0-3:18 3:9-3:12", "g 4:0-4:11 4:9-4:10"}));
 }
+
+// The lint's warnings join the engines' diagnostics; the "lint" setting picks the kinds.
+TEST(LspServer, LintDiagnosticsFollowTheSetting)
+{
+  RServerRun run;
+  run.Send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject()}});
+  const QString text = "local unused = 1\nx = y\n";
+  const auto lint = [&](const QJsonObject& settings) {
+    run.Notify("workspace/didChangeConfiguration", {{"settings", settings}});
+    run.Notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", Uri}, {"version", 1}, {"text", text}}}});
+    run.Server.PublishDue(1000);
+    QStringList found;
+    for (const QJsonObject& p : run.Take("textDocument/publishDiagnostics"))
+      for (const QJsonValue& d : p["diagnostics"].toArray())
+        found << d["source"].toString() + " " + d["code"].toString() + " " + d["message"].toString();
+    return found;
+  };
+  EXPECT_EQ(lint({}), (QStringList{"lint unused unused local 'unused'", "lint undefined undefined global 'y'"}));
+  EXPECT_EQ(lint({{"kmse", QJsonObject{{"lint", "undefined"}}}}), QStringList{"lint undefined undefined global 'y'"});
+  EXPECT_TRUE(lint({{"kmse", QJsonObject{{"lint", ""}}}}).isEmpty());
+}

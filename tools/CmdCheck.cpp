@@ -111,7 +111,9 @@ int RunCheck(const TToolArgs& args)
     const QString folder = args.Option(QStringLiteral("libs"), FindDataFolder(QStringLiteral("Libs")));
     if (!QDir(folder).exists() && args.Options.contains(QStringLiteral("libs")))
       return ToolFail(QStringLiteral("--libs: no folder %1").arg(folder));
-    if (QDir(folder).exists()) {
+    if (!QDir(folder).exists())
+      ToolErr(QStringLiteral("kmse-tool: no library folder %1: the lint knows no library names").arg(folder));
+    else {
       libs.SetFolder(folder.endsWith(u'/') ? folder : folder + u'/');
       try {
         libs.Reload(true);

@@ -72,6 +72,8 @@ void TXLibRootItem::LoadFromXML(const xmlNode* element)
   Categories = ParseCommaText(Attribute(element, "category").trimmed());
   Name = Attribute(element, "name").trimmed();
   ShortDescription = Attribute(element, "short_description").trimmed();
+  Optional = IsFlagSet(Attribute(element, "optional"));
+  RunTime = IsFlagSet(Attribute(element, "runtime"));
   Description.clear();
   for (const xmlNode* child = element->children; child; child = child->next)
     if (child->type == XML_TEXT_NODE)
@@ -86,6 +88,15 @@ void TXLibRootItem::Assign(const TXLibRootItem& source)
   Name = source.Name;
   ShortDescription = source.ShortDescription;
   Description = source.Description;
+  Optional = source.Optional;
+  RunTime = source.RunTime;
+}
+
+bool IsFlagSet(const QString& value)
+{
+  const QString v = value.trimmed();
+  return v == QLatin1String("1") || v.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+         v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 TXLibItemClass TXLibRootItem::ItemClass() const { return CreateLibItem<TXLibRootItem>; }

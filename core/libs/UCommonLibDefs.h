@@ -35,7 +35,15 @@ public:
   QString Name;
   QString ShortDescription;
   QString Description;
+  // Flag attributes ("yes", "true" or "1"): a parameter the caller may leave out ("optional"),
+  // a name the game itself defines at run time, known whether or not its library is ticked
+  // ("runtime", on the item or on the root for the whole library).
+  bool Optional = false;
+  bool RunTime = false;
 };
+
+// Whether an attribute holds a flag that is set.
+bool IsFlagSet(const QString& value);
 
 class TXLibRootTableItem : public TXLibRootItem {
 public:

@@ -44,10 +44,16 @@ void TXLibFileParser::Load(const QByteArray& content, const QString& defaultName
   xmlFree(name);
   if (FLibName.isEmpty())
     FLibName = defaultName;
+  xmlChar* runTime = xmlGetNoNsProp(root, reinterpret_cast<const xmlChar*>("runtime"));
+  const bool allRunTime = IsFlagSet(XmlText(runTime));
+  xmlFree(runTime);
   for (const xmlNode* child = root->children; child; child = child->next)
     if (child->type == XML_ELEMENT_NODE)
       if (TXLibItemClass itemClass = ClassForElement(XmlText(child->name)))
         AddItemsFor(child, itemClass);
+  if (allRunTime)
+    for (const std::unique_ptr<TXLibRootTableItem>& item : FItems)
+      item->RunTime = true;
 }
 
 void TXLibFileParser::AddItemsFor(const xmlNode* element, TXLibItemClass itemClass)

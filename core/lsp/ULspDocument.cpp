@@ -1,9 +1,18 @@
 #include "core/lsp/ULspDocument.h"
+#include "core/lua/ULuaAnalysis.h"
 
 #include <algorithm>
 
+const TLuaAnalysis& TLspDocument::Analysis() const
+{
+  if (!FAnalysis)
+    FAnalysis = std::make_shared<const TLuaAnalysis>(FText);
+  return *FAnalysis;
+}
+
 void TLspDocument::IndexLines()
 {
+  FAnalysis.reset();
   FLineStarts.assign(1, 0);
   const QChar* data = FText.constData();
   const qsizetype size = FText.size();

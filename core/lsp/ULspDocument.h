@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <memory>
 #include <vector>
+
+class TLuaAnalysis;
 
 // A position as the protocol gives it: 0-based line, and the column in UTF-16 code units, which
 // are QString indices. Lines end at LF, CR LF or CR.
@@ -25,6 +28,8 @@ public:
   qsizetype OffsetOf(RLspPosition position) const;
   RLspPosition PositionOf(qsizetype offset) const;
   qsizetype LineEnd(int line) const; // offset of the line's end, before its line break
+  // The analysis of the current text, made at the first request after a change.
+  const TLuaAnalysis& Analysis() const;
 
   // Replaces the range [start, end) with text; start after end is taken as the range reversed.
   void Replace(RLspPosition start, RLspPosition end, const QString& text, int version);
@@ -36,4 +41,5 @@ private:
   QString FText;
   int FVersion = 0;
   std::vector<qsizetype> FLineStarts{0};
+  mutable std::shared_ptr<const TLuaAnalysis> FAnalysis;
 };

@@ -5,6 +5,8 @@
 #include "core/lsp/ULspCompletion.h"
 #include "core/lsp/ULspDiagnostics.h"
 #include "core/lsp/ULspHover.h"
+#include "core/lsp/ULspNavigation.h"
+#include "core/lua/ULuaLint.h"
 #include "core/lsp/ULspSymbols.h"
 
 #include <QJsonArray>
@@ -30,9 +32,12 @@ RLspPosition ReadPosition(const QJsonValue& value)
   return {p.value("line").toInt(), p.value("character").toInt()};
 }
 
+QString Uri(const QJsonObject& params) { return params.value("textDocument").toObject().value("uri").toString(); }
+
 } // namespace
 
-TLspServer::TLspServer(TSend send, ROptions options) : FSend(std::move(send)), FOptions(std::move(options))
+TLspServer::TLspServer(TSend send, ROptions options)
+  : FSend(std::move(send)), FOptions(std::move(options)), FLintKinds(AllLuaLintKinds)
 {
   FRequests = {
     {QStringLiteral("initialize"), &TLspServer::Initialize},
@@ -41,6 +46,12 @@ TLspServer::TLspServer(TSend send, ROptions options) : FSend(std::move(send)), F
     {QStringLiteral("textDocument/hover"), &TLspServer::Hover},
     {QStringLiteral("textDocument/completion"), &TLspServer::Completion},
     {QStringLiteral("textDocument/signatureHelp"), &TLspServer::SignatureHelp},
+    {QStringLiteral("textDocument/definition"), &TLspServer::Definition},
+    {QStringLiteral("textDocument/references"), &TLspServer::References},
+    {QStringLiteral("textDocument/documentHighlight"), &TLspServer::DocumentHighlight},
+    {QStringLiteral("textDocument/prepareRename"), &TLspServer::PrepareRename},
+    {QStringLiteral("textDocument/rename"), &TLspServer::Rename},
+    {QStringLiteral("textDocument/foldingRange"), &TLspServer::FoldingRange},
   };
   FNotifications = {
     {QStringLiteral("initialized"), &TLspServer::Initialized},
@@ -154,6 +165,11 @@ QJsonValue TLspServer::Initialize(const QJsonObject& params)
     {"hoverProvider", true},
     {"completionProvider", QJsonObject{{"triggerCharacters", QJsonArray{"."}}}},
     {"signatureHelpProvider", QJsonObject{{"triggerCharacters", QJsonArray{"(", ","}}}},
+    {"definitionProvider", true},
+    {"referencesProvider", true},
+    {"documentHighlightProvider", true},
+    {"renameProvider", QJsonObject{{"prepareProvider", true}}},
+    {"foldingRangeProvider", true},
   };
   return QJsonObject{{"capabilities", capabilities},
                      {"serverInfo", QJsonObject{{"name", "kmse-tool"}, {"version", KMSE_VERSION}}}};
@@ -227,10 +243,20 @@ void TLspServer::DidChangeConfiguration(const QJsonObject& params)
     Schedule(uri);
 }
 
-// Settings come as {"kmse": {"libs": DIR, "codepage": N}} or without the "kmse" level.
+// Settings come as {"kmse": {"libs": DIR, "codepage": N, "lint": "KIND,..."}} or without the
+// "kmse" level; "lint" names the lint kinds to run ("" none).
 void TLspServer::ApplySettings(const QJsonObject& settings)
 {
   const QJsonObject s = settings.contains("kmse") ? settings.value("kmse").toObject() : settings;
+  if (s.contains("lint")) {
+    FLintKinds = 0;
+    for (const QString& name : s.value("lint").toString().split(u',', Qt::SkipEmptyParts)) {
+      if (const std::optional<TLuaLintKind> kind = LuaLintKindFromName(name.trimmed()))
+        FLintKinds |= 1u << *kind;
+      else
+        Log(ltWarning, QStringLiteral("unknown lint kind %1").arg(name));
+    }
+  }
   if (s.contains("codepage")) {
     const int codePage = s.value("codepage").toInt();
     if (IsSupportedCodePage(codePage))
@@ -247,6 +273,7 @@ void TLspServer::ApplySettings(const QJsonObject& settings)
 void TLspServer::LoadLibraries()
 {
   FLibs = std::make_unique<TExtLuaLibs>();
+  FLintNames.reset();
   if (FOptions.LibsFolder.isEmpty())
     return;
   FLibs->SetFolder(FOptions.LibsFolder.endsWith(u'/') ? FOptions.LibsFolder : FOptions.LibsFolder + u'/');
@@ -273,9 +300,45 @@ TExtLuaLibs& TLspServer::Libraries()
 
 QJsonValue TLspServer::DocumentSymbol(const QJsonObject& params) { return DocumentSymbols(Document(params)); }
 
+QJsonValue TLspServer::Definition(const QJsonObject& params)
+{
+  return LspDefinition(Document(params), Uri(params), ReadPosition(params.value("position")));
+}
+
+QJsonValue TLspServer::References(const QJsonObject& params)
+{
+  const bool declarations = params.value("context").toObject().value("includeDeclaration").toBool(true);
+  return LspReferences(Document(params), Uri(params), ReadPosition(params.value("position")), declarations);
+}
+
+QJsonValue TLspServer::DocumentHighlight(const QJsonObject& params)
+{
+  return LspHighlights(Document(params), ReadPosition(params.value("position")));
+}
+
+QJsonValue TLspServer::PrepareRename(const QJsonObject& params)
+{
+  return LspPrepareRename(Document(params), ReadPosition(params.value("position")));
+}
+
+QJsonValue TLspServer::Rename(const QJsonObject& params)
+{
+  QString why;
+  const QJsonObject edit = LspRename(Document(params), Uri(params), ReadPosition(params.value("position")),
+                                     params.value("newName").toString(), &why);
+  if (edit.isEmpty())
+    throw ERpcError{rcInvalidParams, why};
+  return edit;
+}
+
+QJsonValue TLspServer::FoldingRange(const QJsonObject& params) { return LspFoldingRanges(Document(params)); }
+
 QJsonValue TLspServer::Hover(const QJsonObject& params)
 {
   const TLspDocument& document = Document(params);
+  const QString own = LspScriptHover(document, ReadPosition(params.value("position")));
+  if (!own.isEmpty())
+    return QJsonObject{{"contents", QJsonObject{{"kind", "markdown"}, {"value", own}}}};
   const qsizetype offset = document.OffsetOf(ReadPosition(params.value("position")));
   const QString name = NameAt(document.Text(), offset);
   const TXLibRootTableItem* item = FindLibraryItem(Libraries(), name);
@@ -292,6 +355,16 @@ QJsonValue TLspServer::Completion(const QJsonObject& params)
 QJsonValue TLspServer::SignatureHelp(const QJsonObject& params)
 {
   return LspSignatureHelp(Document(params), ReadPosition(params.value("position")), Libraries());
+}
+
+const TLuaLintNames& TLspServer::LintNames()
+{
+  TExtLuaLibs& libs = Libraries();
+  if (!FLintNames || FLintLoad != libs.LoadCount()) {
+    FLintNames = std::make_unique<TLuaLintNames>(libs);
+    FLintLoad = libs.LoadCount();
+  }
+  return *FLintNames;
 }
 
 void TLspServer::Schedule(const QString& uri) { FPending[uri] = FNow + FOptions.DiagnosticsDelayMs; }
@@ -327,8 +400,12 @@ void TLspServer::Publish(const QString& uri)
   QJsonArray diagnostics;
   if (document.Text().size() > FOptions.MaxCheckedChars)
     Log(ltWarning, QStringLiteral("%1 is too large to check (%2 characters)").arg(uri).arg(document.Text().size()));
-  else
+  else {
     diagnostics = ScriptDiagnostics(document, FOptions.CodePage);
+    if (FLintKinds != 0)
+      for (const QJsonValue& d : LspLintDiagnostics(document, LintNames(), FLintKinds))
+        diagnostics.append(d);
+  }
   Notify(QStringLiteral("textDocument/publishDiagnostics"),
          {{"uri", uri}, {"version", document.Version()}, {"diagnostics", diagnostics}});
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TExtLuaLibs;
+class TLuaLintNames;
 
 // The language server's state and its method table, apart from the byte stream: each call of
 // Handle takes one message body, every reply and notification leaves through the send callback.
@@ -61,6 +62,12 @@ private:
   QJsonValue Hover(const QJsonObject& params);
   QJsonValue Completion(const QJsonObject& params);
   QJsonValue SignatureHelp(const QJsonObject& params);
+  QJsonValue Definition(const QJsonObject& params);
+  QJsonValue References(const QJsonObject& params);
+  QJsonValue DocumentHighlight(const QJsonObject& params);
+  QJsonValue PrepareRename(const QJsonObject& params);
+  QJsonValue Rename(const QJsonObject& params);
+  QJsonValue FoldingRange(const QJsonObject& params);
   void Initialized(const QJsonObject&) {}
   void Exit(const QJsonObject& params);
   void DidOpen(const QJsonObject& params);
@@ -73,6 +80,7 @@ private:
   void LoadLibraries();
   TExtLuaLibs& Libraries(); // read again when the folder changed on disk a while ago
   TLspDocument& Document(const QJsonObject& params); // raises InvalidParams for an unknown one
+  const TLuaLintNames& LintNames(); // of the libraries as they are now
   void Schedule(const QString& uri);
   void Publish(const QString& uri);
 
@@ -81,6 +89,9 @@ private:
   QHash<QString, TRequest> FRequests;
   QHash<QString, TNotification> FNotifications;
   std::unique_ptr<TExtLuaLibs> FLibs;
+  std::unique_ptr<TLuaLintNames> FLintNames;
+  int FLintLoad = -1;
+  unsigned FLintKinds; // the lint kinds switched on
   std::map<QString, TLspDocument> FDocuments;
   std::map<QString, qint64> FPending; // uri -> when it is due
   qint64 FNow = 0;

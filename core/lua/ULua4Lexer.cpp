@@ -276,6 +276,7 @@ int TLua4Lexer::Lex(RLua4Token& token)
     return false;
   };
   for (;;) {
+    token.Start = FPos;
     if (FPos >= FSize)
       return ltEos;
     const int c = uchar(FData[FPos]);

@@ -18,6 +18,7 @@ struct RLua4Token {
   // The spelling of a name, or the value of a string: the engine keeps one string object per
   // value, so "x", [[x]] and the name x are the same string to it.
   std::string_view Name;
+  size_t Start = 0; // offset of the token's first character
 };
 
 // A lexical or syntax error, its text already in Lua 4.0's form.

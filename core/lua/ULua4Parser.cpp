@@ -234,6 +234,8 @@ void TLua4Parser::ActivateLocals(int n)
     FFs->Active.push_back(FFs->Pending[size_t(i)]);
     FFs->ActiveIds.push_back(id);
     ++FLocalCounts[size_t(id)];
+    if (FObs)
+      FObs->LocalDeclared(FFs->Pending[size_t(i)]);
   }
   FAllLocals += n;
   FFs->Pending.clear();
@@ -247,6 +249,8 @@ void TLua4Parser::RemoveLocals(int n)
     FFs->ActiveIds.pop_back();
   }
   FAllLocals -= n;
+  if (FObs && n > 0)
+    FObs->LocalsRemoved(n);
 }
 
 // A local of an enclosing function, the current one having no local of that name.
@@ -280,7 +284,12 @@ int TLua4Parser::StringConstant(TFunc* fs, int id)
 }
 
 // A field, method or record key name: a string constant.
-void TLua4Parser::NameConstant() { StringConstant(FFs, StringId(CheckName())); }
+std::string_view TLua4Parser::NameConstant()
+{
+  const std::string_view name = CheckName();
+  StringConstant(FFs, StringId(name));
+  return name;
+}
 
 int TLua4Parser::LocalIndex(const TFunc* fs, std::string_view name) const
 {
@@ -316,8 +325,12 @@ void TLua4Parser::Block()
 {
   Enter();
   const int locals = int(FFs->Active.size());
+  if (FObs)
+    FObs->BlockBegin(FTok.Start);
   Chunk();
   RemoveLocals(int(FFs->Active.size()) - locals);
+  if (FObs)
+    FObs->BlockEnd(FTok.Start);
   FFs->Level = locals;
   Leave();
 }
@@ -439,14 +452,19 @@ void TLua4Parser::ForStat(int line)
 void TLua4Parser::ForBody(int nvars, int prepPush)
 {
   Push(prepPush);
+  if (FObs) // the loop's variables have a scope of their own
+    FObs->BlockBegin(FTok.Start);
   Check(ltDo);
   ActivateLocals(nvars);
   Block();
   RemoveLocals(nvars);
+  if (FObs)
+    FObs->BlockEnd(FTok.Start);
 }
 
 void TLua4Parser::FuncStat(int line)
 {
+  const size_t keyword = FTok.Start;
   Next();
   RExp v; // NAME [. NAME | : NAME]
   SingleVar(CheckName(), v);
@@ -455,11 +473,15 @@ void TLua4Parser::FuncStat(int line)
     needSelf = FTok.Kind == ':';
     Next();
     ToStack(v);
-    NameConstant();
+    const std::string_view field = NameConstant();
+    if (FObs)
+      FObs->FieldNamed(field);
     Push(1);
     v.Kind = ekIndexed;
   }
-  Body(needSelf, line);
+  if (FObs)
+    FObs->Assigned();
+  Body(needSelf, line, keyword);
 }
 
 void TLua4Parser::LocalStat()
@@ -499,6 +521,8 @@ void TLua4Parser::ExprStat(bool watch)
     return;
   if (v.Kind == ekValue) // an upvalue alone
     Error("syntax error");
+  if (FObs)
+    FObs->Assigned();
   Assignment(1);
 }
 
@@ -511,6 +535,8 @@ void TLua4Parser::Assignment(int nvars)
     VarOrFunc(v, false);
     if (v.Kind == ekCall || v.Kind == ekValue)
       Error("syntax error");
+    if (FObs)
+      FObs->Assigned();
     Assignment(nvars + 1);
   } else {
     Check('=');
@@ -518,9 +544,11 @@ void TLua4Parser::Assignment(int nvars)
   }
 }
 
-void TLua4Parser::Body(bool needSelf, int line)
+void TLua4Parser::Body(bool needSelf, int line, size_t keyword)
 {
   Enter();
+  if (FObs)
+    FObs->FunctionBegin(keyword);
   TFunc fs;
   fs.Prev = FFs;
   FFs = &fs;
@@ -532,8 +560,11 @@ void TLua4Parser::Body(bool needSelf, int line)
   ParList();
   Check(')');
   Chunk();
+  const size_t end = FTok.Start;
   CheckMatch(ltEnd, ltFunction, line);
   RemoveLocals(int(fs.Active.size()));
+  if (FObs)
+    FObs->FunctionEnd(end);
   FFs = fs.Prev;
   const int upvalues = int(fs.Upvalues.size());
   Push(upvalues); // the closure takes its upvalues from the stack
@@ -732,10 +763,12 @@ void TLua4Parser::SimpleExp(RExp& v)
   case '{':
     Constructor();
     return;
-  case ltFunction:
+  case ltFunction: {
+    const size_t keyword = FTok.Start;
     Next();
-    Body(false, FLex.Line());
+    Body(false, FLex.Line(), keyword);
     return;
+  }
   case '(':
     Next();
     Expr(v);
@@ -760,28 +793,36 @@ void TLua4Parser::VarOrFunc(RExp& v, bool watch)
     SingleVar(CheckName(), v);
   for (;; watch = false) {
     switch (FTok.Kind) {
-    case '.':
+    case '.': {
       Next();
       ToStack(v);
-      NameConstant();
+      const std::string_view field = NameConstant();
+      if (FObs)
+        FObs->FieldNamed(field);
       Push(1);
       v.Kind = ekIndexed;
       break;
+    }
     case '[':
       Next();
       ToStack(v);
       Exp1();
       Check(']');
+      if (FObs)
+        FObs->Indexed();
       v.Kind = ekIndexed;
       break;
-    case ':':
+    case ':': {
       Next();
-      NameConstant();
+      const std::string_view method = NameConstant();
       ToStack(v);
+      if (FObs)
+        FObs->FieldNamed(method);
       Push(1); // the object again, below the method
       FuncArgs(1);
       v.Kind = ekCall;
       break;
+    }
     case '(':
     case ltString:
     case '{': {
@@ -805,12 +846,16 @@ void TLua4Parser::SingleVar(std::string_view name, RExp& v)
 {
   if (LocalIndex(FFs, name) >= 0) {
     v.Kind = ekLocal;
+    if (FObs)
+      FObs->NameResolved(name, ILua4ParseObserver::nkLocal);
     return;
   }
   const int id = StringId(name);
   if (IsOuterLocal(id))
     FLex.ErrorAt("cannot access a variable in outer scope", name);
   StringConstant(FFs, id);
+  if (FObs)
+    FObs->NameResolved(name, ILua4ParseObserver::nkGlobal);
   v.Kind = ekGlobal;
   v.Name = name;
 }
@@ -826,6 +871,8 @@ void TLua4Parser::PushUpvalue(std::string_view name)
     FLex.ErrorAt("upvalue must be global or local to immediately outer scope", name);
   if (!FFs->Prev)
     FLex.ErrorAt("cannot access upvalue in main", name);
+  if (FObs)
+    FObs->NameResolved(name, ILua4ParseObserver::nkUpvalue);
   // a global is its name's constant in the enclosing function, which a use of the same value
   // as a constant anywhere in between may have moved to a new index: then it is a new upvalue
   const RUpvalue up = outer >= 0 ? RUpvalue{true, outer} : RUpvalue{false, StringConstant(FFs->Prev, id)};
@@ -845,12 +892,20 @@ int TLua4Parser::FuncArgs(int self)
 {
   const int base = FFs->Level - self - 1;
   int count = 0;
+  int args = 1; // a table or a string
+  bool open = false;
+  if (FObs)
+    FObs->CallBegin();
   switch (FTok.Kind) {
   case '(': {
     const int line = FLex.Line();
     Next();
-    if (FTok.Kind != ')')
-      count = ExpList1().Count;
+    if (FTok.Kind != ')') {
+      const RExpList exps = ExpList1();
+      count = exps.Count;
+      open = exps.OpenCall;
+    }
+    args = count;
     CheckMatch(')', '(', line);
     break;
   }
@@ -866,5 +921,7 @@ int TLua4Parser::FuncArgs(int self)
     Error("function arguments expected");
   }
   FFs->Level = base;
+  if (FObs)
+    FObs->CallEnd(args, open);
   return count;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/lua/ULua4Lexer.h"
+#include "core/lua/ULua4ParseObserver.h"
 #include "core/lua/ULua4Strings.h"
 
 #include <string>
@@ -22,6 +23,7 @@ class TLua4Parser {
 public:
   TLua4Parser(const char* data, size_t size, const QByteArray& chunkName);
   RLua4Chunk Parse(); // throws ELua4Error
+  void SetObserver(ILua4ParseObserver* observer) { FObs = observer; }
 
 private:
   RLua4Chunk ParseHere();
@@ -75,7 +77,7 @@ private:
   int StringId(std::string_view value);
   bool IsOuterLocal(int id) const;
   int StringConstant(TFunc* fs, int id);
-  void NameConstant();
+  std::string_view NameConstant(); // the name read, made a constant
 
   void Chunk();
   void Block();
@@ -91,7 +93,7 @@ private:
   void BreakStat();
   void ExprStat(bool watch);
   void Assignment(int nvars);
-  void Body(bool needSelf, int line);
+  void Body(bool needSelf, int line, size_t keyword);
   void ParList();
   void Constructor();
   int ConstructorPart();
@@ -127,4 +129,5 @@ private:
   int FAllLocals = 0;
   bool FFirstStatement = true;
   RLua4Chunk FChunk;
+  ILua4ParseObserver* FObs = nullptr;
 };

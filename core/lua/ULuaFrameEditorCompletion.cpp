@@ -143,7 +143,7 @@ RCompletionList TLuaFrameEditorCompletion::BuildList()
       AddItem(*item);
 
   TLuaScriptTokensScaner tokens;
-  tokens.Scan(FSnapshot.Text);
+  tokens.Scan(WithoutWordAtCaret());
   if (index)
     tokens.RemoveKnown(index->KnownNames());
   tokens.RemoveKnown(known);
@@ -152,6 +152,23 @@ RCompletionList TLuaFrameEditorCompletion::BuildList()
 
   AddTableNames(tables.Names());
   return std::move(FList);
+}
+
+// The script's text with the name the caret stands in blanked out: the word being typed is
+// not one of the script's words unless it also stands elsewhere.
+QString TLuaFrameEditorCompletion::WithoutWordAtCaret() const
+{
+  const QString& text = FSnapshot.Text;
+  const qsizetype caret = qBound<qsizetype>(0, FSnapshot.CaretOffset(), text.size());
+  qsizetype from = caret;
+  qsizetype to = caret;
+  while (from > 0 && IsLuaIdentChar(text.at(from - 1)))
+    --from;
+  while (to < text.size() && IsLuaIdentChar(text.at(to)))
+    ++to;
+  if (from == to)
+    return text;
+  return QString(text).replace(from, to - from, QString(to - from, u' '));
 }
 
 void TLuaFrameEditorCompletion::AddItem(const TXLibRootTableItem& item)

@@ -63,6 +63,7 @@ public:
   const TLuaFunctionLookup& Lookup() const { return *FLookup; }
 
 private:
+  QString WithoutWordAtCaret() const;
   void AddItem(const TXLibRootTableItem& item);
   void AddTableNames(const QStringList& names);
   void AddOffered(const QString& display, QString insert, TCompletionKind kind, const QString& name,

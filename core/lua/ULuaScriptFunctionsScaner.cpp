@@ -3,7 +3,7 @@
 namespace {
 
 enum TDefState { dsUndecided, dsGood, dsBad };
-enum TParamState { psStart, psAfterName, psAfterComma, psClosed, psFailed };
+enum TParamState { psStart, psAfterName, psAfterComma, psAfterDots, psClosed, psFailed };
 
 const QString UnknownName = QStringLiteral("???");
 
@@ -49,6 +49,33 @@ bool TLuaScriptFunctionsScaner::ReadDottedName(QString* name)
   return true;
 }
 
+// On a `.` that starts `...`: moves to its last dot.
+bool TLuaScriptFunctionsScaner::IsDots()
+{
+  const int pos = FLexer.GetTokenPos();
+  if (!FLexer.IsSymbol(u'.') || QStringView(FText).mid(pos, 3) != u"...")
+    return false;
+  FLexer.Next();
+  FLexer.Next();
+  return true;
+}
+
+// On the `:` of `function t:m`: appends `:m` to the name, and self to the parameters.
+bool TLuaScriptFunctionsScaner::ReadMethodName(TXIntFuncItem* item)
+{
+  SkipBlanks(true);
+  if (FLexer.GetTokenKind() != tkIdentifier) {
+    item->Name += QStringLiteral(":???");
+    return false;
+  }
+  item->Name += u':' + FLexer.GetToken();
+  auto self = std::make_unique<TXFuncParam>();
+  self->Name = QStringLiteral("self");
+  item->Params.push_back(std::move(self));
+  SkipBlanks(true);
+  return true;
+}
+
 // The lexer is on `(`; reads the names up to `)`.
 void TLuaScriptFunctionsScaner::ReadParams(TXIntFuncItem* item, int* state)
 {
@@ -60,12 +87,15 @@ void TLuaScriptFunctionsScaner::ReadParams(TXIntFuncItem* item, int* state)
     if (FLexer.GetEol())
       ps = psFailed;
     else if (FLexer.IsSymbol(u')'))
-      ps = (ps == psStart || ps == psAfterName) ? psClosed : psFailed;
+      ps = (ps == psStart || ps == psAfterName || ps == psAfterDots) ? psClosed : psFailed;
     else if (FLexer.IsSymbol(u','))
       ps = ps == psAfterName ? psAfterComma : psFailed;
     else if (FLexer.GetTokenKind() == tkIdentifier && (ps == psStart || ps == psAfterComma)) {
       names << FLexer.GetToken();
       ps = psAfterName;
+    } else if (IsDots() && (ps == psStart || ps == psAfterComma)) {
+      names << QStringLiteral("...");
+      ps = psAfterDots;
     } else
       ps = psFailed;
   }
@@ -119,9 +149,11 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text)
         finish(std::move(item), state);
         break;
       }
-      if (ReadDottedName(&name))
+      if (ReadDottedName(&name)) {
         item->Name = name;
-      else if (!name.isEmpty()) {
+        if (FLexer.IsSymbol(u':') && !ReadMethodName(item.get()))
+          state = dsBad;
+      } else if (!name.isEmpty()) {
         item->Name = name;
         state = dsBad;
       } else if (prev.isEmpty()) {
@@ -143,8 +175,11 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text)
     prev.truncate(0);
     FLexer.Next();
   }
-  // The name with its parameter list, so that `a.b.c(x)` records the tables `a` and `a.b`.
-  for (const auto& item : FItems)
-    if (item->Name.contains(u'.')) // a plain name has no table to record
-      FTable.AddFromFunctionDef(item->Name + u'(' + item->ParamsText() + u')');
+  // The name with its parameter list, so that `a.b.c(x)` records the tables `a` and `a.b`; a
+  // method's table is the name before its `:`.
+  for (const auto& item : FItems) {
+    const QString name = item->Name.section(u':', 0, 0);
+    if (name.contains(u'.')) // a plain name has no table to record
+      FTable.AddFromFunctionDef(name + u'(' + item->ParamsText() + u')');
+  }
 }

@@ -20,6 +20,8 @@ public:
 private:
   void SkipBlanks(bool advanceFirst);
   bool ReadDottedName(QString* name);
+  bool ReadMethodName(TXIntFuncItem* item);
+  bool IsDots();
   void ReadParams(TXIntFuncItem* item, int* state);
 
   TSynLuaSyn FLexer;

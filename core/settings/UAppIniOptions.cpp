@@ -54,6 +54,11 @@ void TAppIniOptions::Load()
   UseGetMapDataPath = IniFile.ReadBool(SLuaEditor, QStringLiteral("UseGetMapDataPath"), UseGetMapDataPath);
   UseLongParamsDesc = IniFile.ReadBool(SLuaEditor, QStringLiteral("UseLongParamsDesc"), UseLongParamsDesc);
   SpellCheck = IniFile.ReadBool(SLuaEditor, QStringLiteral("SpellCheck"), SpellCheck);
+  LintUndefinedGlobals = IniFile.ReadBool(SLuaEditor, QStringLiteral("LintUndefinedGlobals"), LintUndefinedGlobals);
+  LintArgumentCount = IniFile.ReadBool(SLuaEditor, QStringLiteral("LintArgumentCount"), LintArgumentCount);
+  LintUnusedLocals = IniFile.ReadBool(SLuaEditor, QStringLiteral("LintUnusedLocals"), LintUnusedLocals);
+  LintShadowing = IniFile.ReadBool(SLuaEditor, QStringLiteral("LintShadowing"), LintShadowing);
+  LintLibraryAssignment = IniFile.ReadBool(SLuaEditor, QStringLiteral("LintLibraryAssignment"), LintLibraryAssignment);
   MRUFiles.LoadFromIni(IniFile, SFiles);
 }
 
@@ -79,6 +84,11 @@ bool TAppIniOptions::Save(QString* error)
   IniFile.WriteBool(SLuaEditor, QStringLiteral("UseGetMapDataPath"), UseGetMapDataPath);
   IniFile.WriteBool(SLuaEditor, QStringLiteral("UseLongParamsDesc"), UseLongParamsDesc);
   IniFile.WriteBool(SLuaEditor, QStringLiteral("SpellCheck"), SpellCheck);
+  IniFile.WriteBool(SLuaEditor, QStringLiteral("LintUndefinedGlobals"), LintUndefinedGlobals);
+  IniFile.WriteBool(SLuaEditor, QStringLiteral("LintArgumentCount"), LintArgumentCount);
+  IniFile.WriteBool(SLuaEditor, QStringLiteral("LintUnusedLocals"), LintUnusedLocals);
+  IniFile.WriteBool(SLuaEditor, QStringLiteral("LintShadowing"), LintShadowing);
+  IniFile.WriteBool(SLuaEditor, QStringLiteral("LintLibraryAssignment"), LintLibraryAssignment);
 
   QDir().mkpath(QFileInfo(FFileName).absolutePath());
   // A crash or a full disk while writing leaves the old file in place.

@@ -33,6 +33,12 @@ public:
   bool UseGetMapDataPath = false;  // LUA_EDITOR/UseGetMapDataPath
   bool UseLongParamsDesc = true;   // LUA_EDITOR/UseLongParamsDesc
   bool SpellCheck = false;         // LUA_EDITOR/SpellCheck: mark unknown words in strings and comments
+  // LUA_EDITOR/Lint...: the script warnings, each kind on or off
+  bool LintUndefinedGlobals = true;  // LintUndefinedGlobals: globals nothing defines
+  bool LintArgumentCount = true;     // LintArgumentCount: library calls with too many or few arguments
+  bool LintUnusedLocals = true;      // LintUnusedLocals
+  bool LintShadowing = true;         // LintShadowing: a local hiding another
+  bool LintLibraryAssignment = true; // LintLibraryAssignment: a library function's name assigned
   TMRUOpenFiles MRUFiles;          // FILES/0..9, key 0 the most recent
 
   TIniDocument IniFile; // everything read, unknown sections and keys included

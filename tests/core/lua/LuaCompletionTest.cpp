@@ -200,7 +200,9 @@ TEST(LuaCompletion, OffersTableItemsTableNamesAndTheScriptsWords)
       {"x = string.|", {"sub()", "len()", "ext"}},
       {"x = string.su|", {"sub()", "len()", "ext"}}, // the pop-up narrows by "su"
       {"x = string.ext.|", {"trim()"}},
-      {"x = str|", {"stringCount", "str", "string"}}, // the script's words hold the typed one too
+      {"x = str|", {"stringCount", "string"}}, // the word being typed is not one of the script's
+      {"x = Gre|ed", {}},
+      {"Green = 1\nx = Gre|", {"Green"}}, // a word standing elsewhere is
       // the script's dotted function and its tables; its words as "local def"
       {"function my.tools.Go(a) end\nlocal myValue = 1\nx = my|", {"my.tools.Go()", "myValue", "my"}},
       {"function my.tools.Go(a) end\nx = my.|", {"tools.Go()", "tools"}},

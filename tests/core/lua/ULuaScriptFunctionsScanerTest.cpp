@@ -44,8 +44,13 @@ TEST(LuaScriptFunctionsScaner, TypicalDefinitions)
     {"function a.b.c(x) end", {"a.b.c", "x", true}},
     {"Foo = function(x) end", {"Foo", "x", true}},
     {"t.Foo = function(x) end", {"t.Foo", "x", true}},
-    {"function t:Foo(x) end", {"t", "???", false}},
-    {"function Foo(...) end", {"Foo", "???", false}},
+    {"function t:Foo(x) end", {"t:Foo", "self,x", true}},
+    {"function a.t:Foo() end", {"a.t:Foo", "self", true}},
+    {"function t:(x) end", {"t:???", "x", false}},
+    {"function Foo(...) end", {"Foo", "...", true}},
+    {"function Foo(a, ...) end", {"Foo", "a,...", true}},
+    {"function Foo(..., a) end", {"Foo", "???", false}},
+    {"function Foo(.) end", {"Foo", "???", false}},
     {"call(function(x) end)", {"???", "x", false}},
     {"t[1] = function() end", {"???", "", false}},
     {"function a.(x) end", {"a.???", "x", false}},
@@ -102,8 +107,9 @@ TEST(LuaScriptFunctionsScaner, FunctionTableHoldsTablesOfDottedNames)
 {
   TLuaScriptFunctionsScaner scaner;
   Scan(scaner, "function a.b.c(x) end\nfunction A.d() end\nT.e = function() end\nfunction f(y) end\nfunction t:m() end\n"
-               "function q.(z) end");
-  EXPECT_EQ(scaner.FunctionTable().Paths(), (QStringList{"a", "a.b", "q", "T"}));
+               "function q.(z) end\nfunction u.v:w() end");
+  // a method records the tables of the name before its `:`
+  EXPECT_EQ(scaner.FunctionTable().Paths(), (QStringList{"a", "a.b", "q", "T", "u"}));
 }
 
 TEST(LuaScriptFunctionsScaner, HostileTexts)

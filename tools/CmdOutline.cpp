@@ -1,3 +1,4 @@
+#include "core/base/ULineStarts.h"
 #include "core/libs/ULuaSrcLibFileParser.h"
 #include "core/lua/ULuaScriptFunctionsScaner.h"
 #include "tools/UToolCommand.h"
@@ -15,16 +16,12 @@ int RunOutline(const TToolArgs& args)
   const QString text = TLuaSrcLibFileParser::DecodeSource(file.readAll());
   TLuaScriptFunctionsScaner scaner;
   scaner.Scan(text);
-  // Positions come in text order, so one walk over the text gives every line number.
-  int line = 1;
-  qsizetype at = 0;
+  const TLineStarts lines(text);
   for (int i = 0; i < scaner.Count(); ++i) {
     const TXIntFuncItem* f = scaner.Items(i);
-    for (; at < f->Position; ++at)
-      if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n')))
-        ++line;
-    ToolOut(QStringLiteral("%1\t%2(%3)\t%4").arg(line).arg(f->Name, f->ParamsText(),
-                                                          f->Complete ? QStringLiteral("complete") : QStringLiteral("incomplete")));
+    ToolOut(QStringLiteral("%1\t%2(%3)\t%4")
+                .arg(lines.LineOf(f->Position) + 1)
+                .arg(f->Name, f->ParamsText(), f->Complete ? QStringLiteral("complete") : QStringLiteral("incomplete")));
   }
   return scaner.Count() > 0 ? teSuccess : teFailed;
 }

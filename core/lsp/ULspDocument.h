@@ -1,6 +1,6 @@
 #pragma once
+#include "core/base/ULineStarts.h"
 #include <QString>
-#include <vector>
 
 // A position as the protocol gives it: 0-based line, and the column in UTF-16 code units, which
 // are QString indices. Lines end at LF, CR LF or CR.
@@ -14,11 +14,11 @@ struct RLspPosition {
 class TLspDocument {
 public:
   TLspDocument() = default;
-  TLspDocument(const QString& text, int version) : FText(text), FVersion(version) { IndexLines(); }
+  TLspDocument(const QString& text, int version) : FText(text), FVersion(version), FLines(text) {}
 
   const QString& Text() const { return FText; }
   int Version() const { return FVersion; }
-  int LineCount() const { return int(FLineStarts.size()); }
+  int LineCount() const { return FLines.Count(); }
 
   // A column past the end of its line means the line's end; a line past the last means the
   // end of the text (as clients expect). Never splits a CR LF pair.
@@ -31,9 +31,7 @@ public:
   void SetText(const QString& text, int version);
 
 private:
-  void IndexLines();
-
   QString FText;
   int FVersion = 0;
-  std::vector<qsizetype> FLineStarts{0};
+  TLineStarts FLines;
 };

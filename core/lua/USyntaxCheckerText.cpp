@@ -1,15 +1,15 @@
 #include "core/lua/USyntaxCheckerText.h"
 #include "core/base/ULegacyCodec.h"
 
-QByteArray ScriptToEngineText(const QString& script)
+QByteArray ScriptToEngineText(const QString& script, int codePage)
 {
   QByteArray bytes;
-  if (EncodeLegacy(script, &bytes))
+  if (EncodeLegacy(script, &bytes, codePage))
     return bytes;
   bytes.resize(script.size());
   QByteArray one;
   for (qsizetype i = 0; i < script.size(); ++i)
-    bytes[i] = EncodeLegacy(QString(script[i]), &one) ? one[0] : '?';
+    bytes[i] = EncodeLegacy(QString(script[i]), &one, codePage) ? one[0] : '?';
   return bytes;
 }
 

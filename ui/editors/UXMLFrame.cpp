@@ -2,7 +2,7 @@
 #include "core/base/UXmlDocument.h"
 #include "core/settings/ULanguageManager.h"
 #include "ui/editors/UEditorKeys.h"
-#include "ui/editors/UXMLFrame_SourceText.h"
+#include "core/base/UXMLFrame_SourceText.h"
 #include "ui/editors/UXMLFrame_TreeModel.h"
 
 #include <Qsci/qscilexerxml.h>

@@ -1,3 +1,4 @@
+#include "core/base/ULineStarts.h"
 #include "core/libs/ULuaSrcLibFileParser.h"
 #include "core/lua/ULuaScriptFunctionsScaner.h"
 #include "tools/UToolInputs.h"
@@ -18,24 +19,15 @@ bool Outline(const QByteArray& source)
     ToolOutBytes(out.toUtf8());
     out.clear();
   };
-  // Positions come in text order, so one walk over the text gives every line number.
-  int line = 1;
-  qsizetype at = 0;
+  const TLineStarts lines(text);
   for (int i = 0; i < scaner.Count(); ++i) {
     const TXIntFuncItem* f = scaner.Items(i);
-    for (; at < f->Position; ++at)
-      if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n')))
-        ++line;
-    // LINE<TAB>NAME(PARAMS)<TAB>complete|incomplete, the parameters as ParamsText gives them
-    out += QString::number(line);
+    // LINE<TAB>NAME(PARAMS)<TAB>complete|incomplete
+    out += QString::number(lines.LineOf(f->Position) + 1);
     out += u'\t';
     out += f->Name;
     out += u'(';
-    for (size_t p = 0; p < f->Params.size(); ++p) {
-      if (p > 0)
-        out += u',';
-      out += f->Params[p]->Name;
-    }
+    out += f->ParamsText();
     out += f->Complete ? QLatin1String(")\tcomplete\n") : QLatin1String(")\tincomplete\n");
     if (out.size() >= 64 * 1024)
       flush();

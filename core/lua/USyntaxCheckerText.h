@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/ULegacyCodec.h"
 #include <QByteArray>
 #include <QString>
 

@@ -184,6 +184,7 @@ TEST_F(MainFormUsabilityTest, BookmarksShowInAVisibleMarginAndSurviveTheSyntaxMa
   EXPECT_TRUE(shown);
   // A syntax error puts its own mark in the gutter; the bookmark stays.
   editor->insertAt(QStringLiteral("if then\r\n"), 0, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor->markersAtLine(0) & 0b11) != 0; })); // checked on a worker
   EXPECT_TRUE(editor->markersAtLine(5) & (1 << marker));
 }
 

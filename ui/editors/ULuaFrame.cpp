@@ -1,5 +1,6 @@
 #include "ui/editors/ULuaFrame.h"
 #include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
 #include "core/libs/ULuaSrcLibFileParser.h"
 #include "core/map/UMapManager.h"
 #include "core/settings/UAppIniOptions.h"
@@ -15,9 +16,9 @@
 #include "ui/editors/ULuaFrame_BlockIndent.h"
 #include "ui/editors/ULuaHighlighter.h"
 #include "ui/editors/UTrailingSpaces.h"
-#include "ui/editors/ULuaFrame_Comments.h"
+#include "core/lua/ULuaFrame_Comments.h"
 #include "ui/editors/ULuaFrame_CompletionControl.h"
-#include "ui/editors/ULuaFrame_FileNames.h"
+#include "core/lua/ULuaFrame_FileNames.h"
 #include "ui/editors/ULuaFrame_Highlights.h"
 #include "ui/editors/ULuaFrame_Spell.h"
 #include "ui/editors/UScintillaText.h"
@@ -67,7 +68,11 @@ QListView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
 }
 } // namespace
 
-TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
+TLuaFrame::TLuaFrame(QWidget* owner)
+    : TCommonTabbedEditorFrame(owner),
+      FChecker([this] { return Snapshot(); }, CheckLuaSnapshot, [this](const auto& findings) { ShowFindings(findings); }),
+      FOutliner([this] { return Snapshot(); }, [](const RLuaScriptSnapshot& s) { return TLuaOutlineModel::ScanOf(s.Text); },
+                [this](const auto& scan) { ShowOutline(scan); })
 {
   QWidget* root = CreateRoot("TLuaFrame");
 
@@ -135,7 +140,7 @@ void TLuaFrame::CreateActions(QWidget* root)
     return CreateAction(root, name, caption, icon, handler);
   };
   acCheckSyntax = action("acCheckSyntax", QStringLiteral("Проверка синтаксиса"), "tools-check-spelling",
-                         [this] { CheckSyntax(); UpdateOutline(); });
+                         [this] { CheckSyntax(); });
   acScriptReload = action("acScriptReload", QStringLiteral("Вернуть в исходное состояние"), "document-revert",
                           [this] { Revert(); });
   acSave = action("acSave", QStringLiteral("Сохранить"), "document-save", [this] { Save(); });
@@ -226,7 +231,6 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
   } catch (const EKmseError& e) { // the libraries read before the broken file still show
     ShowError(this, e.Message());
   }
-  UpdateOutline();
   CheckSyntax();
 }
 
@@ -273,13 +277,32 @@ void TLuaFrame::Revert()
 
 void TLuaFrame::CheckSyntax()
 {
-  CheckSyntax(ScintillaText(synedtScript));
+  ++FChanges; // a fresh snapshot: the byte-order mark may have gone
+  FChecker.RunNow();
+  FOutliner.RunNow();
 }
 
-void TLuaFrame::CheckSyntax(const QString& text)
+bool TLuaFrame::MessagesAreCurrent() const
 {
-  if (FMessages.Check(text))
-    UpdateGutterMarks();
+  return FChecker.IsCurrent() && FOutliner.IsCurrent();
+}
+
+// One copy of the text serves both workers when they start together.
+const RLuaScriptSnapshot& TLuaFrame::Snapshot()
+{
+  if (FSnapshotOf != FChanges) {
+    FSnapshot = {ScintillaText(synedtScript), FScript.ByteOrderMark(), LegacyCodePage()};
+    FSnapshotOf = FChanges;
+  }
+  return FSnapshot;
+}
+
+void TLuaFrame::ShowFindings(const std::optional<std::vector<RLuaCheckFinding>>& findings)
+{
+  if (!findings) // an emptied script keeps the messages it had
+    return;
+  FMessages.Show(*findings);
+  UpdateGutterMarks();
 }
 
 void TLuaFrame::UpdateGutterMarks()
@@ -312,8 +335,13 @@ void TLuaFrame::UpdateOutline()
 
 void TLuaFrame::UpdateOutline(const QString& text)
 {
+  ShowOutline(TLuaOutlineModel::ScanOf(text));
+}
+
+void TLuaFrame::ShowOutline(std::shared_ptr<const TLuaScriptFunctionsScaner> scan)
+{
   const int focused = vstOutline->currentIndex().row();
-  FOutline.Rescan(text);
+  FOutline.SetScan(std::move(scan));
   if (focused >= 0 && !vstOutline->currentIndex().isValid() && focused < FOutline.rowCount())
     vstOutline->setCurrentIndex(FOutline.index(focused));
 }
@@ -328,16 +356,16 @@ void TLuaFrame::ParseScriptFunctions(const QString& text)
 
 void TLuaFrame::ScriptTextChanged()
 {
+  ++FChanges;
   if (!FQuiet)
     RefreshAfterChange();
 }
 
-// Word highlights (to come) are marked for recomputation here, before the check.
+// The check and the outline follow on a worker, so a key costs no more on a long script.
 void TLuaFrame::RefreshAfterChange()
 {
-  const QString text = ScintillaText(synedtScript); // one copy of a long script per change
-  CheckSyntax(text);
-  UpdateOutline(text);
+  FChecker.Changed();
+  FOutliner.Changed();
   DoModifiedChanged();
 }
 

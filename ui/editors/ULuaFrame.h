@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/USnapshotWorker.h"
+#include "core/lua/ULuaScriptSnapshot.h"
 #include "ui/editors/UCommonTabbedEditorFrame.h"
 #include "ui/editors/ULuaFrame_Libs.h"
 #include "ui/editors/ULuaFrame_Messages.h"
@@ -52,8 +54,11 @@ public:
 
   // Commands of the page.
   void Revert();                            // acScriptReload: asks, then goes back to the saved text
-  void CheckSyntax();                       // the messages and gutter marks for the current text
+  void CheckSyntax();   // the messages, gutter marks and outline for the current text, before returning
   void UpdateOutline();
+  // False while the messages and the outline wait for a check of the latest change: after a
+  // change they follow on a worker thread.
+  bool MessagesAreCurrent() const;
   void CommentLines();                      // user command 1011, one undo step
   void UncommentLines();                    // user command 1012, one undo step
   void InsertFileName(const QString& mask); // the insert actions; empty mask = any file
@@ -99,8 +104,10 @@ private:
   void SetupEditor();
   void ScriptTextChanged();
   void RefreshAfterChange();
-  void CheckSyntax(const QString& text);
+  const RLuaScriptSnapshot& Snapshot();
+  void ShowFindings(const std::optional<std::vector<RLuaCheckFinding>>& findings);
   void UpdateOutline(const QString& text);
+  void ShowOutline(std::shared_ptr<const TLuaScriptFunctionsScaner> scan);
   void ChangeLines(bool comment);
   void GoToLine(int line, bool focusEditor = true); // 0-based; caret in column 1, line centred
   void UpdateGutterMarks();
@@ -126,4 +133,10 @@ private:
   TLuaLibsModel FLibsModel;           // holds the program's library set (not owned)
   QString FHintFileName;
   bool FQuiet = false;                // text changes of our own commands: one refresh after them
+  // The check and the outline follow the text on worker threads, each over a snapshot.
+  quint64 FChanges = 0;               // of the editor's text
+  quint64 FSnapshotOf = quint64(-1);  // the change FSnapshot was taken after
+  RLuaScriptSnapshot FSnapshot;
+  TSnapshotWorker<RLuaScriptSnapshot, std::optional<std::vector<RLuaCheckFinding>>> FChecker;
+  TSnapshotWorker<RLuaScriptSnapshot, std::shared_ptr<const TLuaScriptFunctionsScaner>> FOutliner;
 };

@@ -1,7 +1,6 @@
 #include "ui/editors/ULuaFrame_Messages.h"
 #include "core/base/ULegacyCodec.h"
-#include "core/lua/ULuaScriptCheck.h"
-#include "core/lua/USyntaxCheckerText.h"
+#include "core/lua/ULuaScriptSnapshot.h"
 #include "core/settings/UDKConsts.h"
 #include <QLocale>
 #include <QPainter>
@@ -22,13 +21,17 @@ static QString FormatCheckMessage(const char* name, const QString& message, int 
 
 bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
 {
-  if (text.isEmpty())
-    return false;
+  const auto findings = CheckLuaSnapshot({text, FByteOrderMark, LegacyCodePage()});
+  if (findings)
+    Show(*findings, now);
+  return findings.has_value();
+}
+
+void TLuaMessagesModel::Show(const std::vector<RLuaCheckFinding>& findings, const QDateTime& now)
+{
   QVector<RMessageItem> items;
   const QString time = FormatTime(now);
-  const int codePage = LegacyCodePage();
-  const QByteArray engineText = ScriptToEngineText(text, codePage);
-  for (const RLuaCheckFinding& f : CheckLuaScript(FByteOrderMark + engineText, engineText, true, true, codePage))
+  for (const RLuaCheckFinding& f : findings)
     items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage("SLUA_ERROR_FMT", f.Message, f.Line, time)}
                         : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", f.Message, f.Line, time)});
   if (items.isEmpty())
@@ -41,7 +44,6 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
     FItems = std::move(items);
     endResetModel();
   }
-  return true;
 }
 
 int TLuaMessagesModel::LineMessageKind(int line) const

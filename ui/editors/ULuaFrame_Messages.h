@@ -1,4 +1,5 @@
 #pragma once
+#include "core/lua/ULuaScriptCheck.h"
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QPixmap>
@@ -21,8 +22,11 @@ public:
   // Lua 4.0 check, then the Lua 5.1 check when it passed, as the list's new content. An empty
   // text checks nothing and keeps the messages there are (false).
   bool Check(const QString& text, const QDateTime& now = QDateTime::currentDateTime());
+  // The findings of a check made elsewhere as the list's new content; none is the success note.
+  void Show(const std::vector<RLuaCheckFinding>& findings, const QDateTime& now = QDateTime::currentDateTime());
   // The mark the script is saved with: Lua 4.0 sees it in front, as the game will.
   void SetByteOrderMark(const QByteArray& mark) { FByteOrderMark = mark; }
+  const QByteArray& ByteOrderMark() const { return FByteOrderMark; }
 
   const QVector<RMessageItem>& Items() const { return FItems; }
   // Kind of the last message on the line; mkNone when there is none.

@@ -4,7 +4,7 @@
 #include "core/settings/ULanguageManager.h"
 #include "ui/editors/UEditorGutter.h"
 #include "ui/editors/UEditorKeys.h"
-#include "ui/editors/UXMLFrame_SourceText.h"
+#include "core/base/UXMLFrame_SourceText.h"
 #include "ui/editors/UXMLFrame_TreeModel.h"
 
 #include <Qsci/qscilexerxml.h>

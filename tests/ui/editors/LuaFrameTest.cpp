@@ -91,7 +91,13 @@ protected:
     reread.Open(Package);
     return reread.OpenStream(ScriptPath).value_or(QByteArray());
   }
-  int MessageKind() { return Frame.Messages().isEmpty() ? -1 : Frame.Messages().first().Kind; }
+  // The messages and the outline follow a change on a worker thread.
+  void WaitForChecks() { ASSERT_TRUE(QTest::qWaitFor([this] { return Frame.MessagesAreCurrent(); })); }
+  int MessageKind()
+  {
+    WaitForChecks();
+    return Frame.Messages().isEmpty() ? -1 : Frame.Messages().first().Kind;
+  }
   QPoint PointOf(const QString& needle)
   {
     const int pos = Editor()->text().toUtf8().indexOf(needle.toUtf8()) + 1;
@@ -132,6 +138,7 @@ TEST_F(LuaFrameTest, TypingChecksRescansAndMarksTheGutter)
   Type("function Go(x");
   EXPECT_TRUE(Frame.IsModified());
   EXPECT_GT(Notified, 0);
+  WaitForChecks();
   ASSERT_EQ(Frame.Messages().size(), 1);
   EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
   const int line = Frame.Messages().first().Line;
@@ -148,6 +155,40 @@ TEST_F(LuaFrameTest, TypingChecksRescansAndMarksTheGutter)
   for (int i = 0; i < int(QString("function Go(x) end").size()) + 1; ++i)
     QTest::keyClick(Editor(), Qt::Key_Backspace);
   EXPECT_FALSE(Frame.IsModified());
+}
+
+// A change while a check runs makes its result stale: it is dropped, the newest text is
+// checked once more, and only its messages ever show.
+TEST_F(LuaFrameTest, AStaleCheckIsDroppedForTheNewestText)
+{
+  QVector<QPair<int, int>> shown; // kind and line of each list the page showed
+  auto record = [&] { shown.append({Frame.Messages().value(0).Kind, Frame.Messages().value(0).Line}); };
+  QObject::connect(Frame.MessagesView()->model(), &QAbstractItemModel::modelReset, &Frame, record);
+  QObject::connect(Frame.MessagesView()->model(), &QAbstractItemModel::dataChanged, &Frame, record);
+  Editor()->setText("x = 1\r\ny = = 2"); // its check starts on the worker
+  EXPECT_FALSE(Frame.MessagesAreCurrent());
+  Editor()->setText("x = 1\r\nif then\r\n\r\nend"); // before that check could report
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+  EXPECT_EQ(shown, (QVector<QPair<int, int>>{{TLuaMessagesModel::mkLua4Error, 2}}));
+  EXPECT_NE(Editor()->markersAtLine(1) & 1, 0u);
+
+  shown.clear(); // the outline follows the same way
+  Editor()->setText("function A() end");
+  Editor()->setText("function B(x) end");
+  WaitForChecks();
+  EXPECT_EQ(shown, (QVector<QPair<int, int>>{{TLuaMessagesModel::mkSuccess, -1}}));
+  ASSERT_EQ(Frame.OutlineView()->model()->rowCount(), 1);
+  EXPECT_EQ(Frame.OutlineView()->model()->index(0, 0).data().toString(), "B(x)");
+}
+
+TEST_F(LuaFrameTest, APageClosesWhileItsCheckRuns)
+{
+  auto page = std::make_unique<TLuaFrame>();
+  page->LoadScript(&Map, ScriptPath, &Libs, *Map.OpenStream(ScriptPath));
+  page->GetTextEditor()->setText(Script.repeated(200));
+  EXPECT_FALSE(page->MessagesAreCurrent());
+  page.reset();
+  QTest::qWait(20); // nothing arrives for the closed page
 }
 
 TEST_F(LuaFrameTest, SaveWritesIntoThePackageInTheLegacyCodePage)

@@ -45,7 +45,6 @@ public:
   void OpenExternalFile(const QString& fileName);
   // False when the user kept the page.
   bool ClosePage(int index, bool ask);
-  void UpdatePageCaptions();
   // The documents' entries as the package on disk holds them now: unmodified documents whose
   // entry another program changed reload, a modified one asks once what to do (reload, keep
   // the own text, decide later). Runs when the watcher sees the package change and when the

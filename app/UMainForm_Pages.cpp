@@ -161,12 +161,6 @@ void TMainForm::InstallEditorMenu(TCommonTabbedEditorFrame* frame)
   }
 }
 
-void TMainForm::UpdatePageCaptions()
-{
-  for (const TEditorPage& page : FPages)
-    UpdatePageCaption(page.Sheet);
-}
-
 void TMainForm::UpdatePageCaption(QWidget* sheet)
 {
   const int index = IndexOfSheet(sheet);

@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#ifndef KMSE_PORTABLE
 #include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -24,13 +22,12 @@ TEST(AtomicFileTest, CreatesOrReplacesWholeFiles)
 {
   QTemporaryDir temp;
   const QString path = temp.filePath("options.ini");
+  const mode_t oldMask = ::umask(022);
   WriteFileAtomically(path, "first");
+  ::umask(oldMask);
   EXPECT_EQ(Read(path), "first");
-#ifndef KMSE_PORTABLE
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  EXPECT_EQ(int(QFile::permissions(path) & 0x0600), 0x0600); // the owner reads and writes it
-#endif
+  // What the umask allows, not a private scratch file's mode.
+  EXPECT_EQ(QFile::permissions(path) & 0x0666, QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
   const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
   ASSERT_TRUE(QFile::setPermissions(path, mode));
   WriteFileAtomically(path, QByteArray("second\0with NUL", 15));

@@ -5,6 +5,7 @@
 #include "core/libs/UExtLuaLibs.h"
 #include "core/map/UMapManager.h"
 #include "core/map/UMapXDB.h"
+#include "core/map/URecoveryStore.h"
 #include "core/resources/UResourcesCache.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
@@ -23,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -79,6 +81,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
   LanguageManager().Register(this);
   connect(&LanguageManager(), &TLanguageManager::LanguageChanged, this, &TMainForm::SetHeader);
   AppController().SetHost(this);
+  FRecovery = std::make_unique<TRecoveryStore>(TRecoveryStore::DefaultFolder());
+  // Coming back from another program is when its changes of the package are looked at.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive)
+      Command([&] { CheckOutsideChanges(); });
+  });
 
   // The idle update of the actions.
   auto* idle = new QTimer(this);
@@ -205,8 +213,8 @@ void TMainForm::CreateActions()
   });
   connect(acBlockIndent, &QAction::triggered, this, [this] { Command([&] { IndentBlock(true); }); });
   connect(acBlockUnindent, &QAction::triggered, this, [this] { Command([&] { IndentBlock(false); }); });
-  connect(acBlockComment, &QAction::triggered, this, [this] { Command([&] { UserCommand(1011); }); });
-  connect(acBlockUncomment, &QAction::triggered, this, [this] { Command([&] { UserCommand(1012); }); });
+  connect(acBlockComment, &QAction::triggered, this, [this] { Command([&] { ChangeLineComments(true); }); });
+  connect(acBlockUncomment, &QAction::triggered, this, [this] { Command([&] { ChangeLineComments(false); }); });
   connect(acGoToLine, &QAction::triggered, this, [this] { Command([&] { GoToLine(); }); });
   connect(acFind, &QAction::triggered, this, [this] { Command([&] { FFindReplace->Find(AppController().GetCurrentEditor()); }); });
   connect(acFindAgain, &QAction::triggered, this,

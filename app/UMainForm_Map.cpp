@@ -48,6 +48,7 @@ bool TMainForm::OpenMap(const QString& fileName)
   RunCommand(this, [&] { FillMapTree(); });
   FitTreeToNames();
   OpenMapDocuments();
+  OfferRecovery();
   UpdateActions();
   return true;
 }
@@ -333,11 +334,7 @@ void TMainForm::WatchPackage(const QString& fileName)
       // A save that renames a new file over the package ends the watch on the old one.
       if (!FPackageWatcher->files().contains(path) && QFileInfo::exists(path))
         FPackageWatcher->addPath(path);
-      if (FMapManager)
-        Command([&] {
-          if (FOutside.Refresh(*FMapManager))
-            KRPFrame1->RefreshTree();
-        });
+      Command([&] { CheckOutsideChanges(); });
     });
   }
   if (!FPackageWatcher->files().isEmpty())

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 TMessageHandler& Handler()
@@ -15,7 +16,35 @@ TSaveAllHandler& SaveAllHandler()
   static TSaveAllHandler handler;
   return handler;
 }
+
+TChoiceHandler& ChoiceHandler()
+{
+  static TChoiceHandler handler;
+  return handler;
+}
 } // namespace
+
+TChoiceHandler SetChoiceHandler(TChoiceHandler handler)
+{
+  TChoiceHandler previous = std::move(ChoiceHandler());
+  ChoiceHandler() = std::move(handler);
+  return previous;
+}
+
+int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice)
+{
+  if (ChoiceHandler())
+    return ChoiceHandler()(text, choices);
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
+  QList<QAbstractButton*> buttons;
+  for (int i = 0; i < choices.size(); ++i)
+    buttons.append(box.addButton(choices[i], i + 1 == choices.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  if (defaultChoice >= 0 && defaultChoice < buttons.size())
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons[defaultChoice]));
+  box.exec();
+  const int chosen = int(buttons.indexOf(box.clickedButton()));
+  return chosen < 0 ? int(choices.size()) - 1 : chosen;
+}
 
 TMessageHandler SetMessageHandler(TMessageHandler handler)
 {

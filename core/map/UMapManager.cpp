@@ -1,4 +1,5 @@
 #include "core/map/UMapManager.h"
+#include "core/base/UAtomicFile.h"
 #include "core/base/UErrors.h"
 #include "core/map/UBoundedReader.h"
 #include "core/map/UKRPManager.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,9 +19,7 @@ void WriteDiskFile(const QString& fileName, const QByteArray& data)
 {
   if (!QFileInfo(fileName).isFile())
     throw EKmseError(QStringLiteral("Cannot write \"%1\": no such file.").arg(fileName));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw EKmseError(QStringLiteral("Cannot write \"%1\": %2.").arg(fileName, file.errorString()));
+  WriteFileAtomically(fileName, data);
 }
 
 } // namespace

@@ -79,11 +79,16 @@ public:
   QString SMAP_IS_FOLDER_FMT(const QString& path) const { return Format(Text("SMAP_IS_FOLDER_FMT"), {path}); }
   QString SMODIFIED_PAGES_LIST() const { return Text("SMODIFIED_PAGES_LIST"); }
   QString SMRU_FILE_GONE_FMT(const QString& path) const { return Format(Text("SMRU_FILE_GONE_FMT"), {path}); }
-  QString SFILE_CHANGED_RELOAD_FMT(const QString& path) const { return Format(Text("SFILE_CHANGED_RELOAD_FMT"), {path}); }
-  QString SFILE_CHANGED_OVERWRITE_FMT(const QString& path) const
-  {
-    return Format(Text("SFILE_CHANGED_OVERWRITE_FMT"), {path});
-  }
+  QString SFILE_CHANGED_ASK_FMT(const QString& path) const { return Format(Text("SFILE_CHANGED_ASK_FMT"), {path}); }
+  QString SFILE_GONE_RECREATE_FMT(const QString& path) const { return Format(Text("SFILE_GONE_RECREATE_FMT"), {path}); }
+  QString SCHOICE_RELOAD() const { return Text("SCHOICE_RELOAD"); }
+  QString SCHOICE_KEEP_MINE() const { return Text("SCHOICE_KEEP_MINE"); }
+  QString SCHOICE_DECIDE_LATER() const { return Text("SCHOICE_DECIDE_LATER"); }
+  // files: one line per recovered file
+  QString SRECOVERY_FOUND_FMT(const QString& files) const { return Format(Text("SRECOVERY_FOUND_FMT"), {files}); }
+  QString SCHOICE_RESTORE() const { return Text("SCHOICE_RESTORE"); }
+  QString SCHOICE_DISCARD() const { return Text("SCHOICE_DISCARD"); }
+  QString SCHOICE_SHOW_LATER() const { return Text("SCHOICE_SHOW_LATER"); }
   QString SMOD_FILE_CLOSE_FMT(const QString& path) const
   {
     return Format(Text("SMOD_FILE_CLOSE_FMT"), {path});

@@ -51,6 +51,10 @@ protected:
       Messages.append({kind, text});
       return Answers.isEmpty() ? true : Answers.takeFirst();
     });
+    FOldChoice = SetChoiceHandler([this](const QString& text, const QStringList& choices) {
+      ChoiceTexts.append(text);
+      return Choices.isEmpty() ? int(choices.size()) - 1 : Choices.takeFirst();
+    });
     FOldInput = SetInputQueryHandler([this](const QString& caption, const QString&, QString& value) {
       Prompts.append({caption, value});
       if (Inputs.isEmpty())
@@ -76,6 +80,7 @@ protected:
   {
     Form.reset();
     SetMessageHandler(FOldMessages);
+    SetChoiceHandler(FOldChoice);
     SetInputQueryHandler(FOldInput);
   }
 
@@ -106,11 +111,14 @@ protected:
   std::unique_ptr<TMainForm> Form;
   QList<RMessage> Messages;
   QList<bool> Answers;
+  QList<int> Choices;      // answers of the questions with more than two choices; none: the last
+  QStringList ChoiceTexts; // those questions
   QList<std::pair<QString, QString>> Prompts; // caption, value offered
   QStringList Inputs;
 
 private:
   TMessageHandler FOldMessages;
+  TChoiceHandler FOldChoice;
   TInputQueryHandler FOldInput;
 };
 } // namespace
@@ -329,7 +337,7 @@ TEST_F(MainFormTest, ClosePageCommandAsksForTheModifiedPage)
   EXPECT_EQ(Form->GetPageCount(), 0);
 }
 
-TEST_F(MainFormTest, SaveWritesIntoThePackageAndRefusesAVanishedEntry)
+TEST_F(MainFormTest, SaveWritesIntoThePackageAndWritesAVanishedEntryBack)
 {
   AppIniOptions().OpenMapXDB = false;
   ASSERT_TRUE(Form->OpenMap(Package));
@@ -343,18 +351,35 @@ TEST_F(MainFormTest, SaveWritesIntoThePackageAndRefusesAVanishedEntry)
   reread.Open(Package);
   EXPECT_TRUE(reread.LoadText(MapDir + QStringLiteral("MapScript.lua")).startsWith(QStringLiteral("x = 10")));
 
-  // The entry disappears behind the page's back: the save says so and the text stays.
+  // Another program deletes the entry (kmse-tool rm): the save asks once and writes it back as
+  // a new entry of that name.
+  const QString script = MapDir + QStringLiteral("MapScript.lua");
   LuaEditor(0)->setText(QStringLiteral("x = 11\n"));
-  Form->MapManager()->Delete(MapDir + QStringLiteral("MapScript.lua"));
+  {
+    TKRPManager other;
+    other.Open(Package);
+    other.Delete(script);
+  }
   Messages.clear();
+  Answers = {false};
   Form->SavePage();
-  EXPECT_FALSE(Messages.isEmpty());
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_GONE_RECREATE_FMT(script));
+  EXPECT_FALSE(Form->MapManager()->Exists(script));
   EXPECT_TRUE(Form->GetPage(0).Editor->IsModified());
   EXPECT_EQ(LuaEditor(0)->text(), QStringLiteral("x = 11\n"));
+  Messages.clear();
+  Form->SavePage();
+  EXPECT_EQ(Messages.size(), 1);
+  EXPECT_FALSE(Form->GetPage(0).Editor->IsModified());
+  EXPECT_TRUE(TreeShows(QStringLiteral("MapScript.lua")));
+  TMapManager again;
+  again.Open(Package);
+  EXPECT_EQ(again.OpenStream(script).value(), "x = 11\r\n");
 }
 
-// Another program saved the page's entry: the save asks (reload? else overwrite?) and never
-// overwrites silently.
+// Another program saved the page's entry while the page holds edits: the save asks once, with
+// three choices, and never overwrites silently.
 TEST_F(MainFormTest, SaveAsksBeforeOverwritingAnOutsideChangeOfTheEntry)
 {
   AppIniOptions().OpenMapXDB = false;
@@ -370,34 +395,71 @@ TEST_F(MainFormTest, SaveAsksBeforeOverwritingAnOutsideChangeOfTheEntry)
     reread.Open(Package);
     return reread.Extract(u'/' + script).value();
   };
+  enum { chReload, chKeep, chLater };
   outside("-- outside 1\n");
   LuaEditor(0)->setText(QStringLiteral("x = 10\n"));
-  Answers = {false, false}; // neither reload nor overwrite
+  Choices = {chLater};
   Form->SavePage();
-  ASSERT_EQ(Messages.size(), 2);
-  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_CHANGED_RELOAD_FMT(script));
-  EXPECT_EQ(Messages[1].Text, DKConsts().SFILE_CHANGED_OVERWRITE_FMT(script));
+  EXPECT_EQ(ChoiceTexts, QStringList{DKConsts().SFILE_CHANGED_ASK_FMT(script)});
   EXPECT_EQ(onDisk(), "-- outside 1\n");
   EXPECT_TRUE(Form->GetPage(0).Editor->IsModified());
 
-  Messages.clear();
-  Answers = {false, true}; // overwrite
-  Form->SavePage();
-  EXPECT_EQ(Messages.size(), 2);
+  ChoiceTexts.clear();
+  Choices = {chKeep};
+  Form->SavePage(); // decided later: the save asks again
+  EXPECT_EQ(ChoiceTexts.size(), 1);
   EXPECT_TRUE(Form->MapManager()->LoadText(script).startsWith(QStringLiteral("x = 10")));
-  Messages.clear();
+  ChoiceTexts.clear();
   LuaEditor(0)->setText(QStringLiteral("x = 11\n"));
   Form->SavePage(); // our own save is no outside change
+  EXPECT_TRUE(ChoiceTexts.isEmpty());
   EXPECT_TRUE(Messages.isEmpty());
 
   outside("-- outside 2\n");
   LuaEditor(0)->setText(QStringLiteral("x = 12\n"));
-  Answers = {true}; // reload
+  Choices = {chReload};
   Form->SavePage();
   EXPECT_EQ(onDisk(), "-- outside 2\n");
   ASSERT_EQ(Form->GetPageCount(), 1);
   EXPECT_FALSE(Form->GetPage(0).Editor->IsModified());
   EXPECT_TRUE(LuaEditor(0)->text().startsWith(QStringLiteral("-- outside 2")));
+}
+
+// When the window looks again (the watcher fired or the program became active), unmodified
+// pages follow the package silently, keeping their place; a page with edits asks once.
+TEST_F(MainFormTest, OutsideChangesReloadCleanPagesAndAskOnceForEditedOnes)
+{
+  AppIniOptions().OpenMapXDB = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  const QString script = MapDir + QStringLiteral("MapScript.lua"), notes = MapDir + QStringLiteral("notes.txt");
+  Form->OpenPage(notes, notes);
+  ASSERT_EQ(Form->GetPageCount(), 2);
+  auto* text = qobject_cast<TTxtFrame*>(FrameAt(1))->GetTextEditor();
+  text->setText(QStringLiteral("my notes"));
+  LuaEditor(0)->setCursorPosition(2, 1);
+  {
+    TKRPManager other;
+    other.Open(Package);
+    other.Write(script, "x = 100\r\ny = 200\r\nz = 300\r\nw = 400\r\n");
+    other.Write(notes, "their notes");
+  }
+  Form->CheckOutsideChanges();
+  EXPECT_EQ(LuaEditor(0)->text(), QStringLiteral("x = 100\r\ny = 200\r\nz = 300\r\nw = 400"));
+  EXPECT_FALSE(Form->GetPage(0).Editor->IsModified());
+  int line = -1, index = -1;
+  LuaEditor(0)->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(ChoiceTexts, QStringList{DKConsts().SFILE_CHANGED_ASK_FMT(notes)}); // decided later
+  Form->CheckOutsideChanges();
+  EXPECT_EQ(ChoiceTexts.size(), 1); // once per outside change
+  EXPECT_EQ(text->text(), QStringLiteral("my notes"));
+  EXPECT_EQ(TabTexts(), (QStringList{QStringLiteral("MapScript.lua"), QStringLiteral("*notes.txt")}));
+
+  // Revert goes back to what the package holds now.
+  Answers = {true};
+  qobject_cast<TTxtFrame*>(FrameAt(1))->Revert();
+  EXPECT_EQ(text->text(), QStringLiteral("their notes"));
+  EXPECT_EQ(TabTexts(), (QStringList{QStringLiteral("MapScript.lua"), QStringLiteral("notes.txt")}));
 }
 
 TEST_F(MainFormTest, CreatingFoldersAndFilesLoopsOnBadNames)

@@ -2,12 +2,13 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/libs/ULuaSrcLibFileParser.h"
+#include "core/map/UMapDocument.h"
 #include "core/map/UMapManager.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
-#include "ui/UAppController.h"
 #include "ui/UCutOffToolTips.h"
+#include "ui/UErrorReport.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UEmbFileChooseDialog.h"
 #include "ui/editors/UEditorGutter.h"
@@ -210,19 +211,22 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
 {
   FMapManager = mapManager;
   FFileName = fileName;
+  auto* document = new TMapDocument(mapManager, fileName);
+  const QString text = document->Load(content);
+  ShowDocument(document, synedtScript);
   synedtScript->setLexer(new TLuaHighlighter(EditorFont(10), synedtScript)); // owned by the editor
   synedtScript->setMarginsFont(EditorFont(8));
   {
     QScopedValueRollback quiet(FQuiet, true);
     synedtScript->clear();
     synedtScript->markerDeleteAll();
-    SetScintillaText(synedtScript, FScript.Load(content));
+    SetScintillaText(synedtScript, text);
     FTrimmer->Forget();
     synedtScript->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     synedtScript->setModified(false);
   }
-  FScript.SetSavedText(ScintillaText(synedtScript));
-  FMessages.SetByteOrderMark(FScript.ByteOrderMark());
+  document->SetShownAsSaved(ScintillaText(synedtScript));
+  FMessages.SetByteOrderMark(document->ByteOrderMark());
   if (AppIniOptions().SpellCheck)
     AttachLuaSpellCheck(synedtScript);
   FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
@@ -234,45 +238,41 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
   CheckSyntax();
 }
 
-bool TLuaFrame::IsModified() const
-{
-  return FScript.IsModified(ScintillaText(synedtScript));
-}
-
 bool TLuaFrame::Save()
 {
-  if (!FMapManager)
+  if (!FDocument)
     return false;
-  const QString text = ScintillaText(synedtScript);
-  const bool dropMark = !FScript.ByteOrderMark().isEmpty() && AskYesNo(this, TLuaScriptText::DropMarkQuestion());
+  const bool dropMark = !FDocument->ByteOrderMark().isEmpty() && AskYesNo(this, TDocumentText::DropMarkQuestion());
   try {
-    FMapManager->Save(FFileName, FScript.Encode(text, dropMark));
+    FDocument->Save(ScintillaText(synedtScript), dropMark);
   } catch (const EKmseError& e) { // the page keeps its text and stays modified
     ShowError(this, e.Message());
     return false;
   }
   if (dropMark) {
-    FScript.DropByteOrderMark();
     FMessages.SetByteOrderMark({});
     CheckSyntax();
   }
-  FScript.SetSavedText(text);
   DoModifiedChanged();
   return true;
 }
 
 void TLuaFrame::Revert()
 {
-  if (AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES())) {
-    {
-      QScopedValueRollback quiet(FQuiet, true);
-      SetScintillaText(synedtScript, FScript.SavedText());
-      FTrimmer->Forget();
-    }
-    CheckSyntax();
-    UpdateOutline();
-  }
+  if (FDocument && AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES()))
+    RunCommand(this, [this] { RevertDocument(); });
   DoModifiedChanged();
+}
+
+void TLuaFrame::ShowReplacedText(const QString& text)
+{
+  {
+    QScopedValueRollback quiet(FQuiet, true);
+    ReplaceTextKeepingView(synedtScript, text);
+    FTrimmer->Forget();
+  }
+  FMessages.SetByteOrderMark(FDocument->ByteOrderMark());
+  RefreshAfterChange();
 }
 
 void TLuaFrame::CheckSyntax()
@@ -291,7 +291,7 @@ bool TLuaFrame::MessagesAreCurrent() const
 const RLuaScriptSnapshot& TLuaFrame::Snapshot()
 {
   if (FSnapshotOf != FChanges) {
-    FSnapshot = {ScintillaText(synedtScript), FScript.ByteOrderMark(), LegacyCodePage()};
+    FSnapshot = {ScintillaText(synedtScript), FDocument ? FDocument->ByteOrderMark() : QByteArray(), LegacyCodePage()};
     FSnapshotOf = FChanges;
   }
   return FSnapshot;
@@ -364,19 +364,16 @@ void TLuaFrame::ScriptTextChanged()
 // The check and the outline follow on a worker, so a key costs no more on a long script.
 void TLuaFrame::RefreshAfterChange()
 {
+  if (FDocument)
+    FDocument->TextChanged(ScintillaText(synedtScript));
   FChecker.Changed();
   FOutliner.Changed();
   DoModifiedChanged();
 }
 
-bool TLuaFrame::ExecuteUserCommand(int command)
+bool TLuaFrame::ChangeLineComments(bool comment)
 {
-  if (command == ecCommentLines)
-    CommentLines();
-  else if (command == ecUncommentLines)
-    UncommentLines();
-  else
-    return false;
+  ChangeLines(comment);
   return true;
 }
 
@@ -507,11 +504,7 @@ void TLuaFrame::OpenPreviewedFile()
   if (index < 0)
     return;
   const QString stored = FMapManager->PathAt(index);
-  try { // a double click is an event: nothing may escape into the event loop
-    AppController().OpenFile(stored, stored);
-  } catch (const EKmseError& e) {
-    ShowError(this, e.Message());
-  }
+  emit OpenFileRequested(stored, stored);
 }
 
 bool TLuaFrame::eventFilter(QObject* watched, QEvent* event)

@@ -5,7 +5,6 @@
 #include "ui/editors/ULuaFrame_Libs.h"
 #include "ui/editors/ULuaFrame_Messages.h"
 #include "ui/editors/ULuaFrame_Outline.h"
-#include "ui/editors/ULuaFrame_Script.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -26,13 +25,10 @@ class TLuaHighlights;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
 // and the list of function libraries that feed completion. The logic lives in the models and
-// TLuaScriptText; this class wires them to the widgets.
+// the document; this class wires them to the widgets.
 class TLuaFrame : public TCommonTabbedEditorFrame {
   Q_OBJECT
 public:
-  // Editor user commands the main window sends for its comment/uncomment menu items.
-  static constexpr int ecCommentLines = 1011;
-  static constexpr int ecUncommentLines = 1012;
   using RMessageItem = TLuaMessagesModel::RMessageItem;
 
   explicit TLuaFrame(QWidget* owner = nullptr);
@@ -46,21 +42,20 @@ public:
   // Contract.
   QString GetFileName() const override { return FFileName; }
   int GetImageIndex() const override { return 2; }
-  bool IsModified() const override;
   bool Save() override; // acSave; false (message shown) when the text cannot be written
   QsciScintilla* GetTextEditor() override { return synedtScript; }
   TEditorCaps GetEditorCaps() const override { return capLineComments | capEditable | capText; }
-  bool ExecuteUserCommand(int command) override;
+  bool ChangeLineComments(bool comment) override;
 
   // Commands of the page.
-  void Revert();                            // acScriptReload: asks, then goes back to the saved text
+  void Revert();                            // acScriptReload: asks, then goes back to what the map holds now
   void CheckSyntax();   // the messages, gutter marks and outline for the current text, before returning
   void UpdateOutline();
   // False while the messages and the outline wait for a check of the latest change: after a
   // change they follow on a worker thread.
   bool MessagesAreCurrent() const;
-  void CommentLines();                      // user command 1011, one undo step
-  void UncommentLines();                    // user command 1012, one undo step
+  void CommentLines();                      // one undo step
+  void UncommentLines();                    // one undo step
   void InsertFileName(const QString& mask); // the insert actions; empty mask = any file
   // The Ctrl-hover preview at a point of the editor's viewport: shows the balloon when a
   // string literal there names a ".txt" file of the map, hides it otherwise.
@@ -97,6 +92,7 @@ public:
   QAction* acInsertANYFileName = nullptr;
 
 protected:
+  void ShowReplacedText(const QString& text) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -126,7 +122,6 @@ private:
 
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;
-  TLuaScriptText FScript;             // FSavedText and the encoding to write back
   std::unique_ptr<TLuaSrcLibFileParser> FScriptLib;
   TLuaMessagesModel FMessages;
   TLuaOutlineModel FOutline;          // owns FFunctionsScaner

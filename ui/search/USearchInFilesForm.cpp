@@ -5,7 +5,6 @@
 #include "ui/UAppController.h"
 #include "ui/UErrorReport.h"
 #include "ui/UMarkupPainter.h"
-#include "ui/editors/UXMLFrame.h"
 #include "ui/search/UEditorSearchText.h"
 #include "ui/search/USearchDialogParts.h"
 #include "ui/search/USearchHitsModel.h"
@@ -262,8 +261,8 @@ void TSearchInFilesForm::OpenHit(const QModelIndex& index)
   RunCommand(this, [&] {
     AppController().OpenFile(hit.FileName, hit.FileName);
     const int active = AppController().GetActivePageIndex();
-    if (auto* xml = dynamic_cast<TXMLFrame*>(AppController().GetPage(active).Editor))
-      xml->ShowView(1);
+    if (ICommonTabbedEditor* page = AppController().GetPage(active).Editor)
+      page->ShowTextView();
     if (!(AppController().GetCurrentEditorCaps() & capText))
       return;
     const int column = qMax(0, hit.Position - 1);

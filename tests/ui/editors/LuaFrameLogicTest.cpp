@@ -1,88 +1,8 @@
-// The Lua page's logic without a window: encoding, outline, messages.
-#include "core/base/UErrors.h"
-#include "core/base/ULegacyCodec.h"
+// The Lua page's logic without a window: outline, messages.
 #include "ui/editors/ULuaFrame_Messages.h"
 #include "ui/editors/ULuaFrame_Outline.h"
-#include "ui/editors/ULuaFrame_Script.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-QByteArray Bom(const char* bom, const QByteArray& body) { return QByteArray(bom) + body; }
-QByteArray Utf16Le(const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
-QByteArray Utf16Be(const QString& s)
-{
-  QByteArray b = Utf16Le(s);
-  for (qsizetype i = 0; i + 1 < b.size(); i += 2)
-    std::swap(b[i], b[i + 1]);
-  return b;
-}
-} // namespace
-
-TEST(LuaScriptText, WritesBackInTheEncodingItCameIn)
-{
-  const QString text = QStringLiteral("x = \"Привет\"\r\nprint(x)");
-  const QByteArray legacy = EncodeLegacyOrThrow(text);
-  struct RCase {
-    const char* Name;
-    QByteArray Content;
-    TLuaScriptText::TEncoding Encoding;
-    QByteArray Expected; // every line followed by CR LF
-  } cases[] = {
-      {"legacy", legacy, TLuaScriptText::enLegacy, legacy + "\r\n"},
-      {"utf-8", Bom("\xEF\xBB\xBF", text.toUtf8()), TLuaScriptText::enUtf8,
-       Bom("\xEF\xBB\xBF", (text + "\r\n").toUtf8())},
-      {"utf-16le", Bom("\xFF\xFE", Utf16Le(text)), TLuaScriptText::enUtf16LE,
-       Bom("\xFF\xFE", Utf16Le(text + "\r\n"))},
-      {"utf-16be", Bom("\xFE\xFF", Utf16Be(text)), TLuaScriptText::enUtf16BE,
-       Bom("\xFE\xFF", Utf16Be(text + "\r\n"))},
-  };
-  for (const RCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TLuaScriptText script;
-    EXPECT_EQ(script.Load(c.Content), text);
-    EXPECT_EQ(script.SavedText(), text);
-    EXPECT_EQ(script.Encoding(), c.Encoding);
-    EXPECT_EQ(script.Encode(text), c.Expected);
-  }
-}
-
-TEST(LuaScriptText, LineEndsOfTheSavedBytes)
-{
-  TLuaScriptText script;
-  script.Load("a");
-  EXPECT_EQ(script.Encode(QString()), QByteArray());
-  EXPECT_EQ(script.Encode("a\nb\rc"), QByteArray("a\r\nb\r\nc\r\n"));
-  EXPECT_EQ(script.Encode("a\r\nb\r\n"), QByteArray("a\r\nb\r\n")); // the last line end is not doubled
-  EXPECT_EQ(script.Encode("a\r\n\r\n"), QByteArray("a\r\n\r\n"));
-  EXPECT_EQ(script.Encode("\r\n"), QByteArray("\r\n"));
-}
-
-TEST(LuaScriptText, RefusesCharactersItCannotWrite)
-{
-  TLuaScriptText legacy;
-  legacy.Load("x = 1");
-  try {
-    legacy.Encode(QStringLiteral("x = \"漢\""));
-    FAIL() << "no error for a character outside the code page";
-  } catch (const EKmseError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("漢"))) << e.Message().toStdString();
-  }
-  TLuaScriptText utf8;
-  utf8.Load("\xEF\xBB\xBFx = 1");
-  EXPECT_EQ(utf8.Encode(QStringLiteral("x = \"漢\"")), QByteArray("\xEF\xBB\xBFx = \"\xE6\xBC\xA2\"\r\n"));
-  EXPECT_THROW(utf8.Encode(QString(QChar(0xD800))), EKmseError); // a lone surrogate has no UTF-8 form
-}
-
-TEST(LuaScriptText, ModifiedComparesWithTheSavedText)
-{
-  TLuaScriptText script;
-  script.Load("a\r\nb");
-  EXPECT_FALSE(script.IsModified("a\r\nb"));
-  EXPECT_TRUE(script.IsModified("a\r\nB"));
-  script.SetSavedText("a\r\nB");
-  EXPECT_FALSE(script.IsModified("a\r\nB"));
-}
 
 TEST(LuaOutline, RowsFollowTheScript)
 {

@@ -6,7 +6,6 @@
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
-#include "ui/UAppController.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UEmbFileChooseDialog.h"
 #include "ui/browser/UKRPFrame.h"
@@ -40,15 +39,6 @@ void DoubleClick(QWidget* widget, const QPoint& pos)
   QApplication::sendEvent(widget, &event);
   QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
 }
-
-class TFakeHost : public IPageHost {
-public:
-  int GetPageCount() const override { return 0; }
-  TEditorPage GetPage(int) const override { return {}; }
-  int GetActivePageIndex() const override { return -1; }
-  void OpenPage(const QString& mapPath, const QString&) override { Opened << mapPath; }
-  QStringList Opened;
-};
 
 class LuaFrameTest : public testing::Test {
 protected:
@@ -342,7 +332,7 @@ TEST_F(LuaFrameTest, CommentAndUncommentAreOneUndoStepEach)
       Editor()->setSelection(c.FromLine, c.FromIndex, c.ToLine, c.ToIndex);
     const int caretLine = c.FromLine;
     const QString caretChar = Editor()->text(caretLine).mid(c.FromIndex, 1);
-    ASSERT_TRUE(Frame.ExecuteUserCommand(c.Comment ? TLuaFrame::ecCommentLines : TLuaFrame::ecUncommentLines));
+    ASSERT_TRUE(Frame.ChangeLineComments(c.Comment));
     EXPECT_EQ(Text(), c.Result);
     if (c.SelStart < 0) {
       EXPECT_FALSE(Editor()->hasSelectedText());
@@ -360,7 +350,6 @@ TEST_F(LuaFrameTest, CommentAndUncommentAreOneUndoStepEach)
   Editor()->setCursorPosition(1, 0); // caret in column 1 and no selection: nothing
   Frame.CommentLines();
   EXPECT_EQ(Text(), "a\r\nb");
-  EXPECT_FALSE(Frame.ExecuteUserCommand(999));
 }
 
 TEST_F(LuaFrameTest, CommentingRunsTheCheckOnce)
@@ -417,8 +406,8 @@ TEST_F(LuaFrameTest, EmptyingTheScriptKeepsTheMessages)
 
 TEST_F(LuaFrameTest, PreviewOfATextFileNamedByAString)
 {
-  TFakeHost host;
-  AppController().SetHost(&host);
+  QStringList opened; // what the page asks the shell to open
+  QObject::connect(&Frame, &TCommonTabbedEditorFrame::OpenFileRequested, [&](const QString& path) { opened << path; });
   Frame.PreviewFileAt(PointOf("hello.txt"));
   TLuaHintBalloon* balloon = Frame.Balloon();
   ASSERT_TRUE(balloon->isVisible());
@@ -428,10 +417,9 @@ TEST_F(LuaFrameTest, PreviewOfATextFileNamedByAString)
   EXPECT_LE(balloon->width(), Editor()->width() * 3 / 4);
 
   DoubleClick(balloon, QPoint(10, 10));
-  EXPECT_EQ(host.Opened, QStringList{TextPath}); // the entry's stored path
+  EXPECT_EQ(opened, QStringList{TextPath}); // the entry's stored path
   EXPECT_FALSE(balloon->isVisible());
   EXPECT_TRUE(Frame.HintFileName().isEmpty());
-  AppController().SetHost(nullptr);
 
   Frame.PreviewFileAt(PointOf("print"));
   EXPECT_FALSE(balloon->isVisible());

@@ -1,3 +1,4 @@
+#include "core/base/UErrors.h"
 #include "core/map/UMapManager.h"
 #include "core/resources/UResourcesCache.h"
 #include "tools/UToolCommand.h"
@@ -27,7 +28,7 @@ int RunLs(const TToolArgs& args)
   OpenToolMap(args, cache, manager);
   QString out;
   for (int i = 0; i < manager.Count(); ++i)
-    out += KindName(manager.KindAt(i)) + u'\t' + manager.PathAt(i) + u'\n';
+    out += KindName(manager.KindAt(i)) + u'\t' + PrintableText(manager.PathAt(i)) + u'\n';
   ToolOutBytes(out.toUtf8());
   return teSuccess;
 }

@@ -32,4 +32,6 @@ struct RKRPChanges {
 // before it takes the package's name. Raises EKmseError, with the package as it was, when a name
 // is missing, refused or clashes, when the package's layout does not add up (damaged, entries
 // overlapping, data before the archive, a second end record in its comment), or when writing fails.
-void SavePackage(const QString& fileName, const RKRPChanges& changes);
+// Gives a warning when the new file could not keep what the old had (its owner, when the package
+// belongs to another user); empty when all was kept.
+QString SavePackage(const QString& fileName, const RKRPChanges& changes);

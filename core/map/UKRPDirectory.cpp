@@ -126,15 +126,24 @@ std::optional<RDirectory> DirectoryAt(const TReadAt& read, quint64 fileSize, con
   if (shift > 0 && !shifted)
     return std::nullopt;
   dir.Directory += shift;
-  QByteArray central(qint64(size), Qt::Uninitialized);
-  if (!read(central.data(), qint64(size), qint64(dir.Directory)))
-    return std::nullopt;
+  // Read a window at a time, never the whole directory at once: a package of a hundred thousand
+  // entries has a directory of some ten megabytes.
+  constexpr qint64 Window = 1 << 20, MaxRecord = 46 + 3 * 0xFFFF;
+  QByteArray window;
+  qint64 windowAt = 0; // where the window begins in the directory
   started = true;
   dir.Starts.reserve(qsizetype(count));
+  const qint64 total = qint64(size);
   qint64 at = 0;
   for (quint64 i = 0; i < count; ++i) {
+    if (at + std::min(total - at, MaxRecord) > windowAt + window.size()) {
+      window.resize(qsizetype(std::min(total - at, Window + MaxRecord)));
+      windowAt = at;
+      if (!read(window.data(), window.size(), qint64(dir.Directory) + at))
+        return std::nullopt;
+    }
     qint64 used = 0;
-    auto record = ParseRecord(central.constData() + at, central.size() - at, used);
+    auto record = ParseRecord(window.constData() + (at - windowAt), windowAt + window.size() - at, used);
     if (!record || record->Offset + shift >= dir.Directory)
       return std::nullopt;
     record->Offset += shift;
@@ -142,7 +151,7 @@ std::optional<RDirectory> DirectoryAt(const TReadAt& read, quint64 fileSize, con
     take(std::move(*record));
     at += used;
   }
-  if (at != central.size())
+  if (at != total)
     return std::nullopt;
   std::sort(dir.Starts.begin(), dir.Starts.end());
   if (std::adjacent_find(dir.Starts.cbegin(), dir.Starts.cend()) != dir.Starts.cend())

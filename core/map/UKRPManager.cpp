@@ -38,8 +38,14 @@ void TKRPManager::Open(const QString& fileName)
   Close();
   FFileName = fileName;
   auto file = std::make_unique<TPlatformFile>();
-  if (!file->Open(fileName))
-    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, file->ErrorString()));
+  if (!file->Open(fileName)) {
+    // Bytes of a path that are no text in the system's encoding were lost before it got here.
+    const bool mangled = fileName.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(fileName);
+    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.")
+                         .arg(fileName, mangled ? QStringLiteral("its path holds bytes that are not valid UTF-8 (the system's "
+                                                                 "encoding), so it cannot be opened by that name")
+                                                : file->ErrorString()));
+  }
   const TReadAt read = [&file](char* data, qint64 size, qint64 at) { return file->ReadAt(data, size, at); };
   QString why;
   QStringList names;
@@ -70,9 +76,8 @@ int TKRPManager::IndexOf(const QString& path) const
     return -1;
   if (path.startsWith(u'/'))
     return FindEntryName(FNames, path.mid(1));
-  const QString folded = FoldEntryName(path);
   for (int i = 0; i < FNames.size(); ++i)
-    if (FoldEntryName(FNames[i]).endsWith(folded))
+    if (FNames[i].endsWith(path, EntryNameCase))
       return i;
   return -1;
 }
@@ -213,6 +218,7 @@ void TKRPManager::Save(const RKRPChanges& changes)
 {
   CheckWritable();
   FSaveWarning.clear();
+  Close(); // the list is read afresh anyway; a large one need not be held twice meanwhile
   try {
     FSaveWarning = SavePackage(FFileName, changes);
   } catch (const EKmseError&) {

@@ -2,7 +2,6 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 
-#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -58,16 +57,13 @@ QString DecodeEntryName(const QByteArray& raw, bool utf8, int host)
   return DecodeLegacy(raw, host == 0 ? OemCodePage : LegacyCodePage());
 }
 
-QString FoldEntryName(const QString& name) { return name.toCaseFolded(); }
-
 int FindEntryName(const QStringList& names, const QString& name, const QList<int>& skip)
 {
   for (int i = 0; i < names.size(); ++i)
     if (names[i] == name && !skip.contains(i))
       return i;
-  const QString folded = FoldEntryName(name);
   for (int i = 0; i < names.size(); ++i)
-    if (FoldEntryName(names[i]) == folded && !skip.contains(i))
+    if (names[i].compare(name, EntryNameCase) == 0 && !skip.contains(i))
       return i;
   return -1;
 }
@@ -92,22 +88,22 @@ void CheckNewEntryName(const QString& name, const QByteArray& raw)
 void CheckNoFileFolderClash(const QStringList& names, const QString& name, const QList<int>& skip)
 {
   const bool folder = name.endsWith(u'/');
-  const QString base = FoldEntryName(folder ? name.chopped(1) : name);
-  QSet<QString> files;
+  const QString base = folder ? name.chopped(1) : name;
+  const QString below = base + u'/';
+  // One pass, nothing folded into copies: packages may hold a hundred thousand names.
   for (int i = 0; i < names.size(); ++i) {
+    const QString& other = names[i];
     if (skip.contains(i))
       continue;
-    const QString other = FoldEntryName(names[i]);
-    if (!other.endsWith(u'/'))
-      files.insert(other);
-    if (!folder && other.startsWith(base + u'/'))
-      throw EKmseError(QStringLiteral("Cannot add the file \"%1\": a folder of that name exists (\"%2\").").arg(PrintableText(name), PrintableText(names[i])));
+    if (!folder && other.startsWith(below, EntryNameCase))
+      throw EKmseError(QStringLiteral("Cannot add the file \"%1\": a folder of that name exists (\"%2\").").arg(PrintableText(name), PrintableText(other)));
+    if (other.endsWith(u'/'))
+      continue;
+    if (other.size() < base.size() && base[other.size()] == u'/' && base.startsWith(other, EntryNameCase))
+      throw EKmseError(QStringLiteral("Cannot add \"%1\": \"%2\" is a file, not a folder.").arg(PrintableText(name), PrintableText(name.left(other.size()))));
+    if (folder && other.compare(base, EntryNameCase) == 0)
+      throw EKmseError(QStringLiteral("Cannot add the folder \"%1\": a file of that name exists.").arg(PrintableText(name)));
   }
-  for (qsizetype slash = base.indexOf(u'/'); slash >= 0; slash = base.indexOf(u'/', slash + 1))
-    if (files.contains(base.left(slash)))
-      throw EKmseError(QStringLiteral("Cannot add \"%1\": \"%2\" is a file, not a folder.").arg(PrintableText(name), PrintableText(name.left(slash))));
-  if (folder && files.contains(base))
-    throw EKmseError(QStringLiteral("Cannot add the folder \"%1\": a file of that name exists.").arg(PrintableText(name)));
 }
 
 int CheckEntryTarget(const QStringList& names, const QString& path, bool folder, const QList<int>& skip)

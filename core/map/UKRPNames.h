@@ -11,9 +11,9 @@
 // other host the legacy one.
 QString DecodeEntryName(const QByteArray& raw, bool utf8, int host);
 
-// Names compare under simple Unicode case folding (one letter for one letter, as Windows
-// compares names: "STRASSE" does not find "Straße").
-QString FoldEntryName(const QString& name);
+// Names compare with case folded: simple Unicode folding, one letter for one, as Windows compares
+// names ("STRASSE" does not find "Straße"), which is Qt's case-insensitive comparison.
+constexpr Qt::CaseSensitivity EntryNameCase = Qt::CaseInsensitive;
 
 // The entry `name` designates among `names`: the one spelled exactly so, else the first equal to
 // it once case is folded; -1 for none. Indexes in `skip` are passed over.

@@ -194,19 +194,19 @@ public:
   }
 };
 
-// An entry of the new image as the directory read back from it must show it.
-struct RPlanned {
-  RRecord Record;
-  QByteArray Head;                  // local header's fixed part and name
+// What of the new image is read back beyond its directory: the local header of each new entry
+// and of the first entry of each run copied in one piece (the rest of a run lies where the
+// directory says once its start does), and a new entry's data.
+struct RCheck {
+  qsizetype Index = 0;                // in the new directory
+  QByteArray Head;                    // local header's fixed part and name
   const TKRPEntryData* New = nullptr; // its data is read back too
-  // The first entry of a run copied in one piece, whose header is read back; the rest of the
-  // run lies where the directory says once the run's start does.
-  bool RunStart = false;
 };
 
 // Reads the new image back as any reader would and checks that every entry is where, and what,
 // the writer meant: a writer's fault must end in an error, not in a renamed broken package.
-bool ReadsBackAsPlanned(const TReadAt& read, qint64 size, const QList<RPlanned>& planned, const QByteArray& comment)
+bool ReadsBackAsPlanned(const TReadAt& read, qint64 size, const QList<RRecord>& planned, const QList<RCheck>& checks,
+                        const QByteArray& comment)
 {
   QString why;
   qsizetype i = 0;
@@ -216,20 +216,18 @@ bool ReadsBackAsPlanned(const TReadAt& read, qint64 size, const QList<RPlanned>&
       same = false;
       return;
     }
-    const RRecord& b = planned[i++].Record;
+    const RRecord& b = planned[i++];
     same = same && a.Name == b.Name && a.Offset == b.Offset && a.Crc == b.Crc && a.Size == b.Size &&
            a.CompressedSize == b.CompressedSize && a.Method == b.Method;
   });
   if (!dir || !same || i != planned.size() || dir->Comment != comment || !dir->Unwritable.isEmpty())
     return false;
-  for (const RPlanned& p : planned) {
-    if (!p.RunStart && !p.New)
-      continue;
-    RRecord a = p.Record;
+  for (const RCheck& check : checks) {
+    RRecord a = planned[check.Index];
     a.End = dir->EntryEnd(a.Offset);
-    if (LocalHead(read, a) != p.Head)
+    if (LocalHead(read, a) != check.Head)
       return false;
-    if (const TKRPEntryData* data = p.New) {
+    if (const TKRPEntryData* data = check.New) {
       const qint64 at = qint64(a.End - a.CompressedSize), size = qint64(data->StoredSize());
       constexpr qint64 Chunk = 1 << 20;
       QByteArray back(qsizetype(std::min<qint64>(Chunk, size)), Qt::Uninitialized), meant(back.size(), Qt::Uninitialized);
@@ -243,6 +241,32 @@ bool ReadsBackAsPlanned(const TReadAt& read, qint64 size, const QList<RPlanned>&
   }
   return true;
 }
+
+// Reads through a window: the local headers of small entries lie close together, and one read
+// of the next 64 KB serves many of them.
+class TWindowReader {
+public:
+  explicit TWindowReader(const TPlatformFile& file) : FFile(file) {}
+  // `ahead`: how far past the wanted bytes a miss may read.
+  bool Read(char* data, qint64 size, qint64 at, qint64 ahead)
+  {
+    if (at < FAt || at + size > FAt + FWindow.size()) {
+      FWindow.resize(qsizetype(std::min(size + ahead, FFile.Size() - at)));
+      FAt = at;
+      if (size > FWindow.size() || !FFile.ReadAt(FWindow.data(), FWindow.size(), at)) {
+        FWindow.clear();
+        return false;
+      }
+    }
+    std::memcpy(data, FWindow.constData() + (at - FAt), size_t(size));
+    return true;
+  }
+
+private:
+  const TPlatformFile& FFile;
+  QByteArray FWindow;
+  qint64 FAt = 0;
+};
 
 // Which entries go and which entry the new one replaces, looked up by name in `names`.
 struct RResolved {
@@ -293,21 +317,31 @@ QString SavePackage(const QString& fileName, const RKRPChanges& changes)
   if (!dir->Unwritable.isEmpty())
     throw fail(dir->Unwritable);
   const RResolved resolved = Resolve(names, changes);
+  names = QStringList();
   if (resolved.Removed.isEmpty() && !changes.Entry)
     return {};
 
+  // The new directory takes the old one's place in `records`: removed entries leave, the replaced
+  // one changes, a new one goes last.
   TImage image;
-  QList<RPlanned> planned;
-  planned.reserve(records.size() + 1);
+  QList<RCheck> checks;
+  qsizetype kept = 0;
   auto putNew = [&](const RRecord* old, const RKRPNewEntry& entry) {
     RRecord r = NewRecord(old, entry, resolved.NewName);
     r.Offset = quint64(image.At);
     const QByteArray header = LocalHeader(r);
     image.Append(header);
     image.Append(entry.Data);
-    planned.append({r, header.left(30 + r.Name.size()), &entry.Data});
+    checks.append({kept, header.left(30 + r.Name.size()), &entry.Data});
+    if (kept == records.size())
+      records.append(std::move(r));
+    else
+      records[kept] = std::move(r);
+    ++kept;
   };
-  for (qsizetype i = 0; i < records.size(); ++i) {
+  TWindowReader heads(in);
+  const qsizetype count = records.size();
+  for (qsizetype i = 0; i < count; ++i) {
     if (resolved.Removed.contains(int(i)))
       continue;
     if (resolved.Replaces == i) {
@@ -316,22 +350,30 @@ QString SavePackage(const QString& fileName, const RKRPChanges& changes)
     }
     RRecord& r = records[i];
     r.End = dir->EntryEnd(r.Offset);
-    const QByteArray head = r.End - r.Offset < 30 ? QByteArray() : LocalHead(readIn, r);
+    const qint64 ahead = r.End - r.Offset < 4096 ? 64 * 1024 : 0;
+    const QByteArray head = LocalHead([&](char* data, qint64 size, qint64 at) { return heads.Read(data, size, at, ahead); }, r);
     if (head.isEmpty())
-      throw fail(QStringLiteral("damaged package: the entry \"%1\" does not add up").arg(PrintableText(names[i])));
+      throw fail(QStringLiteral("damaged package: the entry \"%1\" does not add up").arg(PrintableText(DecodedName(r))));
     const quint64 from = r.Offset;
     r.Offset = quint64(image.At);
     const qsizetype pieces = image.Pieces.size();
     image.Copy(qint64(from), qint64(r.End - from));
-    planned.append({std::move(r), head, nullptr, image.Pieces.size() != pieces});
+    if (image.Pieces.size() != pieces)
+      checks.append({kept, head, nullptr});
+    if (kept != i)
+      records[kept] = std::move(r);
+    ++kept;
   }
+  records.resize(kept);
   if (changes.Entry && resolved.Replaces < 0)
     putNew(nullptr, *changes.Entry);
   QByteArray central;
-  for (const RPlanned& p : planned)
-    central += EncodeRecord(p.Record);
+  for (const RRecord& r : records)
+    central += EncodeRecord(r);
   const quint64 directory = quint64(image.At);
-  image.Append(central + EncodeEnd(quint64(planned.size()), directory, quint64(central.size()), dir->Comment));
+  central += EncodeEnd(quint64(records.size()), directory, quint64(central.size()), dir->Comment);
+  image.Append(central);
+  central = QByteArray();
 
   TReplacementFile out;
   if (!out.Create(target, in))
@@ -348,7 +390,7 @@ QString SavePackage(const QString& fileName, const RKRPChanges& changes)
   if (!out.Flush())
     throw fail(out.ErrorString());
   const TReadAt readOut = [&out](char* data, qint64 size, qint64 at) { return out.ReadAt(data, size, at); };
-  if (!ReadsBackAsPlanned(readOut, image.At, planned, dir->Comment))
+  if (!ReadsBackAsPlanned(readOut, image.At, records, checks, dir->Comment))
     throw fail(QStringLiteral("the new package did not read back as written; the package was left as it was"));
   const QString warning = out.Warning();
   if (!out.Commit())

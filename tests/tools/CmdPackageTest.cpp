@@ -389,6 +389,14 @@ TEST_F(PackageCommandsTest, OpenFailuresNameTheirCause)
     EXPECT_TRUE(run.Err.contains(says)) << run.Err.toStdString();
   }
   chmod(QFile::encodeName(locked).constData(), 0700);
+  // A path that is no UTF-8 can only be given through a shell.
+  QProcess shell;
+  shell.setWorkingDirectory(Dir.path());
+  shell.start("sh", {"-c", QStringLiteral("name=$(printf 'p\\377.krp'); cp map.krp \"$name\" && \"%1\" ls \"$name\"")
+                               .arg(QStringLiteral(KMSE_TOOL))});
+  ASSERT_TRUE(shell.waitForFinished(60000));
+  EXPECT_EQ(shell.exitCode(), 2);
+  EXPECT_TRUE(shell.readAllStandardError().contains("not valid UTF-8"));
 }
 
 // Saving another user's package in a shared folder: the group and mode stay, and the run warns

@@ -242,32 +242,6 @@ bool ReadsBackAsPlanned(const TReadAt& read, qint64 size, const QList<RRecord>& 
   return true;
 }
 
-// Reads through a window: the local headers of small entries lie close together, and one read
-// of the next 64 KB serves many of them.
-class TWindowReader {
-public:
-  explicit TWindowReader(const TPlatformFile& file) : FFile(file) {}
-  // `ahead`: how far past the wanted bytes a miss may read.
-  bool Read(char* data, qint64 size, qint64 at, qint64 ahead)
-  {
-    if (at < FAt || at + size > FAt + FWindow.size()) {
-      FWindow.resize(qsizetype(std::min(size + ahead, FFile.Size() - at)));
-      FAt = at;
-      if (size > FWindow.size() || !FFile.ReadAt(FWindow.data(), FWindow.size(), at)) {
-        FWindow.clear();
-        return false;
-      }
-    }
-    std::memcpy(data, FWindow.constData() + (at - FAt), size_t(size));
-    return true;
-  }
-
-private:
-  const TPlatformFile& FFile;
-  QByteArray FWindow;
-  qint64 FAt = 0;
-};
-
 // Which entries go and which entry the new one replaces, looked up by name in `names`.
 struct RResolved {
   QList<int> Removed;
@@ -339,7 +313,6 @@ QString SavePackage(const QString& fileName, const RKRPChanges& changes)
       records[kept] = std::move(r);
     ++kept;
   };
-  TWindowReader heads(in);
   const qsizetype count = records.size();
   for (qsizetype i = 0; i < count; ++i) {
     if (resolved.Removed.contains(int(i)))
@@ -350,16 +323,24 @@ QString SavePackage(const QString& fileName, const RKRPChanges& changes)
     }
     RRecord& r = records[i];
     r.End = dir->EntryEnd(r.Offset);
-    const qint64 ahead = r.End - r.Offset < 4096 ? 64 * 1024 : 0;
-    const QByteArray head = LocalHead([&](char* data, qint64 size, qint64 at) { return heads.Read(data, size, at, ahead); }, r);
-    if (head.isEmpty())
-      throw fail(QStringLiteral("damaged package: the entry \"%1\" does not add up").arg(PrintableText(DecodedName(r))));
+    // Copied as they lie, local headers and all: the directory alone tells whether the entry's
+    // bytes can hold its data. Only the header that starts a run is read, to be found again in
+    // the new file.
+    const auto damaged = [&] {
+      return fail(QStringLiteral("damaged package: the entry \"%1\" does not add up").arg(PrintableText(DecodedName(r))));
+    };
+    if (r.End < r.Offset + 30 || r.CompressedSize > r.End - r.Offset - 30)
+      throw damaged();
     const quint64 from = r.Offset;
-    r.Offset = quint64(image.At);
     const qsizetype pieces = image.Pieces.size();
     image.Copy(qint64(from), qint64(r.End - from));
-    if (image.Pieces.size() != pieces)
+    if (image.Pieces.size() != pieces) {
+      const QByteArray head = LocalHead(readIn, r);
+      if (head.isEmpty())
+        throw damaged();
       checks.append({kept, head, nullptr});
+    }
+    r.Offset = quint64(image.At - qint64(r.End - from));
     if (kept != i)
       records[kept] = std::move(r);
     ++kept;

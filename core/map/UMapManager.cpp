@@ -164,6 +164,7 @@ void TMapManager::Rebuild()
     if (FEntries.KindAt(i) == mekFile)
       external.push_back(FEntries.At(i));
   FEntries.Clear();
+  FEntries.Reserve((FArchive ? FArchive->Count() : 0) + int(external.size()));
   if (FArchive)
     for (int i = 0; i < FArchive->Count(); ++i) {
       RMapEntry entry;

@@ -1,3 +1,4 @@
+#include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/libs/UExtLuaLibs.h"
 #include "core/lsp/ULspDocument.h"

@@ -18,6 +18,8 @@
 #include "ui/editors/ULuaFrame_CompletionControl.h"
 #include "ui/editors/ULuaFrame_FileNames.h"
 #include "ui/editors/ULuaFrame_Highlights.h"
+#include "ui/editors/ULuaFrame_NavigationControl.h"
+#include "core/lua/ULuaLintOptions.h"
 #include "ui/editors/ULuaFrame_Spell.h"
 #include "ui/editors/UScintillaText.h"
 
@@ -40,6 +42,7 @@
 namespace {
 enum TGutter { gtLineNumbers = 0, gtGlyphs = 1 };
 constexpr int GlyphMarkerOfKind[] = {0, 1}; // Lua 4.0 error, Lua 5 warning
+constexpr int LintMarker = 2;
 constexpr int PreviewTimeoutMs = 5000;
 
 // The editor sizes its styles in points: 10 points are 13 pixels, 8 points 11 pixels at 96 dpi.
@@ -87,9 +90,13 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
   top->addWidget(right);
   top->setStretchFactor(0, 1);
   top->setSizes({600, 128});
+  auto* bottom = new QSplitter(Qt::Horizontal, root);
+  bottom->addWidget(vstMessages);
+  bottom->addWidget(FNavigation->ReferencesPanel());
+  bottom->setStretchFactor(0, 1);
   auto* main = new QSplitter(Qt::Vertical, root);
   main->addWidget(top);
-  main->addWidget(vstMessages);
+  main->addWidget(bottom);
   main->setStretchFactor(0, 1);
   main->setSizes({500, 38});
   auto* layout = new QVBoxLayout(root);
@@ -112,6 +119,9 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
   ShowCutOffTextsAsToolTips(vstOutline);
   connect(JvBalloonHint1, &TLuaHintBalloon::Closed, this, [this] { FHintFileName.clear(); });
   connect(JvBalloonHint1, &TLuaHintBalloon::DoubleClicked, this, &TLuaFrame::OpenPreviewedFile);
+  connect(&FLibsModel, &QAbstractItemModel::dataChanged, this, [this] { CheckSyntax(); }); // the lint's names
+  FToolBar->addSeparator();
+  FToolBar->addActions({FNavigation->acGoToDefinition, FNavigation->acFindReferences, FNavigation->acRenameSymbol});
   LanguageManager().Register(root);
 }
 
@@ -174,7 +184,8 @@ void TLuaFrame::SetupEditor()
   ed->setMarginSensitivity(gtGlyphs, false);
   ed->markerDefine(TLuaMessagesModel::GutterGlyph(4), GlyphMarkerOfKind[TLuaMessagesModel::mkLua4Error]);
   ed->markerDefine(TLuaMessagesModel::GutterGlyph(5), GlyphMarkerOfKind[TLuaMessagesModel::mkLua5Warning]);
-  ed->setMarginMarkerMask(gtGlyphs, 0b11);
+  ed->markerDefine(TLuaMessagesModel::GutterGlyph(6), LintMarker);
+  ed->setMarginMarkerMask(gtGlyphs, 0b111);
   ed->setMarginMarkerMask(gtLineNumbers, 0);
   ShowBookmarks(ed, gtGlyphs);
   FreeEditorKeys(ed);
@@ -185,6 +196,13 @@ void TLuaFrame::SetupEditor()
   connect(ed, &QsciScintilla::textChanged, this, &TLuaFrame::ScriptTextChanged);
   FCompletion = new TLuaCompletionControl(this, ed);
   FHighlights = new TLuaHighlights(ed);
+  FNavigation = new TLuaNavigationControl(this, ed, ed->parentWidget());
+  FHighlights->SetSymbolLookup([this](qsizetype offset) -> std::optional<RSymbolOccurrences> {
+    const std::shared_ptr<const TLuaAnalysis> analysis = Analysis();
+    if (analysis->ReferenceAt(offset) < 0)
+      return std::nullopt;
+    return RSymbolOccurrences{analysis->Occurrences(offset), analysis->Complete() ? analysis->Text().size() : analysis->ErrorOffset()};
+  });
 }
 
 void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TExtLuaLibs* libs,
@@ -265,6 +283,8 @@ void TLuaFrame::CheckSyntax()
 
 void TLuaFrame::CheckSyntax(const QString& text)
 {
+  const TLuaLintKinds lint = LuaLintKindsOf(AppIniOptions());
+  FMessages.SetLint(lint ? LintNames() : nullptr, lint);
   if (FMessages.Check(text))
     UpdateGutterMarks();
 }
@@ -275,18 +295,22 @@ void TLuaFrame::UpdateGutterMarks()
   for (const RMessageItem& item : FMessages.Items())
     if (item.Line >= 1 && item.Kind <= TLuaMessagesModel::mkLua5Warning)
       marks.append({item.Line - 1, GlyphMarkerOfKind[item.Kind]});
+    else if (item.Line >= 1 && item.Kind == TLuaMessagesModel::mkLintWarning)
+      marks.append({item.Line - 1, LintMarker});
   std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end()); // lint warns twice on a line
   // The editor moves marks with their lines, so compare with what it holds now. Most keys
   // leave the marks alone and then the gutter is not repainted.
   QVector<QPair<int, int>> shown;
-  for (int line = synedtScript->markerFindNext(0, 0b11); line >= 0;
-       line = synedtScript->markerFindNext(line + 1, 0b11))
-    for (int marker : GlyphMarkerOfKind)
+  constexpr int Markers[] = {GlyphMarkerOfKind[0], GlyphMarkerOfKind[1], LintMarker};
+  for (int line = synedtScript->markerFindNext(0, 0b111); line >= 0;
+       line = synedtScript->markerFindNext(line + 1, 0b111))
+    for (int marker : Markers)
       if (synedtScript->markersAtLine(line) & (1u << marker))
         shown.append({line, marker});
   if (marks == shown)
     return;
-  for (int marker : GlyphMarkerOfKind) // the bookmarks stay
+  for (int marker : Markers) // the bookmarks stay
     synedtScript->markerDeleteAll(marker);
   for (const auto& [line, marker] : marks)
     synedtScript->markerAdd(line, marker);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QListView;
@@ -21,6 +22,10 @@ class TTrailingSpaceTrimmer;
 class TLuaLibs;
 class TLuaCompletionControl;
 class TLuaHighlights;
+class TLuaNavigationControl;
+class TLuaAnalysis;
+class TLuaLintNames;
+struct RLuaTextRange;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
 // and the list of function libraries that feed completion. The logic lives in the models and
@@ -75,6 +80,13 @@ public:
   std::shared_ptr<const TLuaLibsIndex> PrepareCompletion(const QString& text);
   TLuaCompletionControl* Completion() const { return FCompletion; }
   TLuaHighlights* Highlights() const { return FHighlights; }
+  TLuaNavigationControl* Navigation() const { return FNavigation; }
+  // The analysis of the editor's text now: the lint's when it read that text, else made anew.
+  std::shared_ptr<const TLuaAnalysis> Analysis();
+  const TLuaLibs* TickedLibs(); // valid until the next call
+  // The text offsets of ranges of analysedText (the editor's text) replaced by with, as one
+  // undo step.
+  void ReplaceRanges(const QString& analysedText, const std::vector<RLuaTextRange>& ranges, const QString& with);
   TLuaSrcLibFileParser* ScriptLib() const { return FScriptLib.get(); }
 
   // The page's parts, for the shell and for tests.
@@ -105,6 +117,7 @@ private:
   void GoToLine(int line, bool focusEditor = true); // 0-based; caret in column 1, line centred
   void UpdateGutterMarks();
   QString StringTokenAt(int position) const;
+  std::shared_ptr<const TLuaLintNames> LintNames();
   void OpenPreviewedFile();
 
   QsciScintilla* synedtScript = nullptr;
@@ -116,6 +129,7 @@ private:
   TTrailingSpaceTrimmer* FTrimmer = nullptr; // owned by the editor
   TLuaCompletionControl* FCompletion = nullptr;
   TLuaHighlights* FHighlights = nullptr;
+  TLuaNavigationControl* FNavigation = nullptr;
 
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;
@@ -125,5 +139,9 @@ private:
   TLuaOutlineModel FOutline;          // owns FFunctionsScaner
   TLuaLibsModel FLibsModel;           // holds the program's library set (not owned)
   QString FHintFileName;
+  std::shared_ptr<const TLuaAnalysis> FAnalysis;       // of a text the lint did not read
+  std::shared_ptr<const TLuaLibsIndex> FTickedLibs;    // what TickedLibs gave
+  std::shared_ptr<const TLuaLibsIndex> FLintLibs;      // the ticked libraries FLintNames knows
+  std::shared_ptr<const TLuaLintNames> FLintNames;
   bool FQuiet = false;                // text changes of our own commands: one refresh after them
 };

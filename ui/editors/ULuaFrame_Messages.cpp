@@ -1,10 +1,13 @@
 #include "ui/editors/ULuaFrame_Messages.h"
+#include "core/lua/ULuaAnalysis.h"
+#include "core/lua/ULuaLint.h"
 #include "core/lua/ULuaScriptCheck.h"
 #include "core/lua/USyntaxCheckerText.h"
 #include "core/settings/UDKConsts.h"
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 QString TLuaMessagesModel::FormatTime(const QDateTime& now)
 {
@@ -29,8 +32,14 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
   for (const RLuaCheckFinding& f : CheckLuaScript(FByteOrderMark + engineText, engineText, true, true))
     items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage("SLUA_ERROR_FMT", f.Message, f.Line, time)}
                         : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", f.Message, f.Line, time)});
+  const bool lua4Passed = items.isEmpty() || items.first().Kind != mkLua4Error;
   if (items.isEmpty())
     items.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
+  FAnalysis.reset();
+  if (lua4Passed && FLintNames && FLintKinds) {
+    FAnalysis = std::make_shared<const TLuaAnalysis>(text);
+    items += LintMessages(*FAnalysis, *FLintNames, FLintKinds, time);
+  }
   if (items.size() == FItems.size()) { // one message replaces one: no relayout of the list
     FItems = std::move(items);
     emit dataChanged(index(0), index(int(FItems.size()) - 1));
@@ -40,6 +49,32 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
     endResetModel();
   }
   return true;
+}
+
+void TLuaMessagesModel::SetLint(std::shared_ptr<const TLuaLintNames> names, unsigned kinds)
+{
+  FLintNames = std::move(names);
+  FLintKinds = kinds;
+}
+
+QVector<TLuaMessagesModel::RMessageItem> TLuaMessagesModel::LintMessages(const TLuaAnalysis& analysis,
+                                                                         const TLuaLintNames& names, unsigned kinds,
+                                                                         const QString& time)
+{
+  QVector<RMessageItem> items;
+  const QString& text = analysis.Text();
+  int line = 1;
+  qsizetype counted = 0; // the warnings come in text order: the lines are counted once
+  std::vector<RLuaLintWarning> warnings = LintLuaScript(analysis, names, kinds);
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const RLuaLintWarning& a, const RLuaLintWarning& b) { return a.Start < b.Start; });
+  for (const RLuaLintWarning& w : warnings) {
+    for (; counted < w.Start && counted < text.size(); ++counted)
+      if (text[counted] == u'\n' || (text[counted] == u'\r' && (counted + 1 >= text.size() || text[counted + 1] != u'\n')))
+        ++line;
+    items.append({mkLintWarning, line, FormatCheckMessage("SLUA_LINT_WARN_FMT", w.Message, line, time)});
+  }
+  return items;
 }
 
 int TLuaMessagesModel::LineMessageKind(int line) const
@@ -80,6 +115,13 @@ QPixmap TLuaMessagesModel::GutterGlyph(int index)
     painter.setPen(QPen(Qt::white, 1.6));
     painter.drawLine(QPointF(3.5, 5), QPointF(7.5, 9));
     painter.drawLine(QPointF(7.5, 5), QPointF(3.5, 9));
+  } else if (index == 6) { // blue disc with a white "i"
+    painter.setPen(QPen(QColor(0x10, 0x40, 0x90), 1));
+    painter.setBrush(QColor(0x30, 0x78, 0xD0));
+    painter.drawEllipse(QRectF(0.5, 2.0, 10, 10));
+    painter.setPen(QPen(Qt::white, 1.6));
+    painter.drawPoint(QPointF(5.5, 4.6));
+    painter.drawLine(QPointF(5.5, 6.5), QPointF(5.5, 10));
   } else if (index == 5) { // amber triangle with an exclamation mark
     QPainterPath triangle;
     triangle.moveTo(5.5, 1.5);

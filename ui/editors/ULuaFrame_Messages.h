@@ -3,12 +3,16 @@
 #include <QDateTime>
 #include <QPixmap>
 #include <QVector>
+#include <memory>
+
+class TLuaAnalysis;
+class TLuaLintNames;
 
 // The syntax-check messages of a Lua page: rows of vstMessages, read by the gutter marks.
 class TLuaMessagesModel : public QAbstractListModel {
   Q_OBJECT
 public:
-  enum TKind : quint8 { mkLua4Error = 0, mkLua5Warning = 1, mkSuccess = 2, mkNone = 3 };
+  enum TKind : quint8 { mkLua4Error = 0, mkLua5Warning = 1, mkSuccess = 2, mkNone = 3, mkLintWarning = 4 };
 
   struct RMessageItem {
     quint8 Kind = mkSuccess;
@@ -18,9 +22,16 @@ public:
 
   using QAbstractListModel::QAbstractListModel;
 
-  // Lua 4.0 check, then the Lua 5.1 check when it passed, as the list's new content. An empty
-  // text checks nothing and keeps the messages there are (false).
+  // Lua 4.0 check, then the Lua 5.1 check and the lint when it passed, as the list's new
+  // content. An empty text checks nothing and keeps the messages there are (false).
   bool Check(const QString& text, const QDateTime& now = QDateTime::currentDateTime());
+  // What the lint knows and looks for; no names or no kinds: no lint.
+  void SetLint(std::shared_ptr<const TLuaLintNames> names, unsigned kinds);
+  // The analysis the last lint read (of the text checked then); null when none ran.
+  const std::shared_ptr<const TLuaAnalysis>& Analysis() const { return FAnalysis; }
+  // The lint warnings of an analysed script as messages, in text order.
+  static QVector<RMessageItem> LintMessages(const TLuaAnalysis& analysis, const TLuaLintNames& names, unsigned kinds,
+                                            const QString& time);
   // The mark the script is saved with: Lua 4.0 sees it in front, as the game will.
   void SetByteOrderMark(const QByteArray& mark) { FByteOrderMark = mark; }
 
@@ -31,12 +42,19 @@ public:
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  // imglGutterGlyphs: 11 by 14 pixel images; 4 the Lua 4.0 error, 5 the Lua 5 warning.
+  // imglGutterGlyphs: 11 by 14 pixel images; 4 the Lua 4.0 error, 5 the Lua 5 warning, 6 lint.
   static QPixmap GutterGlyph(int index);
-  static int GlyphOfKind(int kind) { return kind == mkLua4Error ? 4 : kind == mkLua5Warning ? 5 : -1; }
+  // 6: a lint warning.
+  static int GlyphOfKind(int kind)
+  {
+    return kind == mkLua4Error ? 4 : kind == mkLua5Warning ? 5 : kind == mkLintWarning ? 6 : -1;
+  }
 
 private:
   static QString FormatTime(const QDateTime& now);
   QVector<RMessageItem> FItems;
   QByteArray FByteOrderMark;
+  std::shared_ptr<const TLuaLintNames> FLintNames;
+  unsigned FLintKinds = 0;
+  std::shared_ptr<const TLuaAnalysis> FAnalysis;
 };

@@ -102,7 +102,7 @@ TEST_F(LuaCompletionPageTest, EnterInsertsAFunctionAndOpensItsHintThatFollowsThe
   Type("Add");
   QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier);
   ASSERT_TRUE(List()->isVisible());
-  EXPECT_EQ(Inserts(), (QStringList{"AddGold()", "Add"})); // the script's words count the typed one
+  EXPECT_EQ(Inserts(), QStringList{"AddGold()"}); // the word being typed is not offered
   QTest::keyClick(Editor(), Qt::Key_Return);
   EXPECT_FALSE(List()->isVisible());
   EXPECT_EQ(LastLine(), "AddGold()");

@@ -38,6 +38,10 @@ void PrintHelp()
 
 bool TakesValue(const QString& option)
 {
+  // an option that is also a flag takes a value only as --name=value
+  for (const auto& c : Commands())
+    if (c.FlagOptions.contains(option))
+      return false;
   for (const auto& c : Commands())
     if (c.ValueOptions.contains(option))
       return true;

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -62,7 +63,22 @@ private:
 
   bool InBuffer(std::string_view name) const { return name.data() >= FData && name.data() < FData + FSize; }
   qsizetype Offset(std::string_view name) const { return qsizetype(name.data() - FData); }
-  QString Text(std::string_view name) const { return QString::fromLatin1(name.data(), qsizetype(name.size())); }
+  // Names are compared as numbers: each spelling gets one, and its QString is made once.
+  int NameId(std::string_view name)
+  {
+    const auto [it, added] = FNameIds.try_emplace(name, int(FNames.size()));
+    if (added) {
+      FNames.push_back(QString::fromLatin1(name.data(), qsizetype(name.size())));
+      FGlobals.push_back(-1);
+    }
+    return it->second;
+  }
+  int AddSymbol(const RLuaSymbol& s, int nameId)
+  {
+    R.FSymbols.push_back(s);
+    FSymbolNames.push_back(nameId);
+    return int(R.FSymbols.size()) - 1;
+  }
   // Every event but a local's declaration ends the parameter list and the pending naming.
   void Event()
   {
@@ -73,17 +89,20 @@ private:
     FChain = -1;
   }
   int AddRef(int symbol, std::string_view name, TLuaRefKind kind, bool upvalue);
-  int Global(const QString& name);
-  int Field(int parent, const QString& name);
-  int FindLocal(const RFrame& frame, const QString& name) const;
+  int Global(int nameId);
+  int Field(int parent, int nameId);
+  int FindLocal(const RFrame& frame, int nameId) const;
   void CloseScopes(qsizetype end);
 
   TLuaAnalysis& R;
   const char* FData;
   size_t FSize;
   std::vector<RFrame> FFrames;
-  QHash<QString, int> FGlobals;
-  QHash<QString, int> FFields; // "parent.name"
+  std::unordered_map<std::string_view, int> FNameIds; // views into the parsed buffer or static texts
+  std::vector<QString> FNames;
+  std::vector<int> FSymbolNames;       // each symbol's name (a field's last segment)
+  std::vector<int> FGlobals; // by name: the global's symbol, or -1
+  QHash<quint64, int> FFields; // table symbol and name -> symbol
   std::vector<int> FClosing;   // locals removed, waiting for their scope's end
   std::vector<int> FCalls;     // the called reference of each open argument list
   int FChain = -1;             // the last reference of the variable being read
@@ -108,36 +127,33 @@ int TLuaAnalysisBuilder::AddRef(int symbol, std::string_view name, TLuaRefKind k
   return int(R.FRefs.size()) - 1;
 }
 
-int TLuaAnalysisBuilder::Global(const QString& name)
+int TLuaAnalysisBuilder::Global(int nameId)
 {
-  const auto it = FGlobals.constFind(name);
-  if (it != FGlobals.constEnd())
-    return *it;
+  if (FGlobals[size_t(nameId)] >= 0)
+    return FGlobals[size_t(nameId)];
   RLuaSymbol s;
   s.Kind = skGlobal;
-  s.Name = name;
-  R.FSymbols.push_back(s);
-  return FGlobals[name] = int(R.FSymbols.size()) - 1;
+  s.Name = FNames[size_t(nameId)];
+  return FGlobals[nameId] = AddSymbol(s, nameId);
 }
 
-int TLuaAnalysisBuilder::Field(int parent, const QString& name)
+int TLuaAnalysisBuilder::Field(int parent, int nameId)
 {
-  const QString key = QString::number(parent) + u'.' + name;
+  const quint64 key = (quint64(quint32(parent)) << 32) | quint32(nameId);
   const auto it = FFields.constFind(key);
   if (it != FFields.constEnd())
     return *it;
   RLuaSymbol s;
   s.Kind = skField;
-  s.Name = R.FSymbols[size_t(parent)].Name + u'.' + name;
+  s.Name = R.FSymbols[size_t(parent)].Name + u'.' + FNames[size_t(nameId)];
   s.Parent = parent;
-  R.FSymbols.push_back(s);
-  return FFields[key] = int(R.FSymbols.size()) - 1;
+  return FFields[key] = AddSymbol(s, nameId);
 }
 
-int TLuaAnalysisBuilder::FindLocal(const RFrame& frame, const QString& name) const
+int TLuaAnalysisBuilder::FindLocal(const RFrame& frame, int nameId) const
 {
   for (auto it = frame.Active.rbegin(); it != frame.Active.rend(); ++it)
-    if (R.FSymbols[size_t(*it)].Name == name)
+    if (FSymbolNames[size_t(*it)] == nameId)
       return *it;
   return -1;
 }
@@ -145,8 +161,9 @@ int TLuaAnalysisBuilder::FindLocal(const RFrame& frame, const QString& name) con
 void TLuaAnalysisBuilder::LocalDeclared(std::string_view name)
 {
   RFrame& frame = FFrames.back();
+  const int nameId = NameId(name);
   RLuaSymbol s;
-  s.Name = Text(name);
+  s.Name = FNames[size_t(nameId)];
   s.Function = frame.Function;
   s.Depth = frame.Depth;
   const int index = int(R.FSymbols.size());
@@ -162,15 +179,14 @@ void TLuaAnalysisBuilder::LocalDeclared(std::string_view name)
     else if (s.Name == QLatin1String("(limit)") && !frame.Active.empty())
       R.FSymbols[size_t(frame.Active.back())].Kind = skForVariable;
     FAfterLoopVariables = s.Name.startsWith(u'(');
-    R.FSymbols.push_back(s);
-    frame.Active.push_back(index);
+    frame.Active.push_back(AddSymbol(s, nameId));
     return;
   }
   s.Start = Offset(name);
   if (FForVariables > 0) {
     s.Kind = skForVariable;
     --FForVariables;
-  } else if (frame.ParamsOpen && !R.FText.mid(frame.ParamsFrom, s.Start - frame.ParamsFrom).contains(u')')) {
+  } else if (frame.ParamsOpen && !QStringView(R.FText).mid(frame.ParamsFrom, s.Start - frame.ParamsFrom).contains(u')')) {
     s.Kind = skParameter;
     frame.ParamsFrom = s.Start + qsizetype(name.size());
     R.FFunctions[size_t(frame.Function)].Params.append(s.Name);
@@ -178,14 +194,9 @@ void TLuaAnalysisBuilder::LocalDeclared(std::string_view name)
     s.Kind = skLocal;
     frame.ParamsOpen = false;
   }
-  for (auto it = frame.Active.rbegin(); it != frame.Active.rend(); ++it) {
-    const RLuaSymbol& other = R.FSymbols[size_t(*it)];
-    if (other.Name == s.Name) {
-      if (other.Depth < s.Depth && other.Kind != skImplicit)
-        s.Shadows = *it;
-      break;
-    }
-  }
+  if (const int other = FindLocal(frame, nameId); other >= 0)
+    if (R.FSymbols[size_t(other)].Depth < s.Depth && R.FSymbols[size_t(other)].Kind != skImplicit)
+      s.Shadows = other;
   if (FLastEnded >= 0) { // local f = function ... end
     RLuaFunction& f = R.FFunctions[size_t(FLastEnded)];
     const qsizetype after = s.Start + qsizetype(name.size());
@@ -199,8 +210,7 @@ void TLuaAnalysisBuilder::LocalDeclared(std::string_view name)
   FLastAssigned = false;
   FChain = -1;
   FAfterLoopVariables = s.Kind == skForVariable;
-  R.FSymbols.push_back(s);
-  frame.Active.push_back(index);
+  frame.Active.push_back(AddSymbol(s, nameId));
   AddRef(index, name, rkDeclaration, false);
 }
 
@@ -223,14 +233,14 @@ void TLuaAnalysisBuilder::CloseScopes(qsizetype end)
 void TLuaAnalysisBuilder::NameResolved(std::string_view name, TNameKind kind)
 {
   Event();
-  const QString text = Text(name);
+  const int nameId = NameId(name);
   int symbol = -1;
   if (kind == nkLocal)
-    symbol = FindLocal(FFrames.back(), text);
+    symbol = FindLocal(FFrames.back(), nameId);
   else if (kind == nkUpvalue && FFrames.size() > 1)
-    symbol = FindLocal(FFrames[FFrames.size() - 2], text);
+    symbol = FindLocal(FFrames[FFrames.size() - 2], nameId);
   if (symbol < 0)
-    symbol = Global(text);
+    symbol = Global(nameId);
   FChain = FChainFirst = AddRef(symbol, name, rkRead, kind == nkUpvalue);
 }
 
@@ -241,7 +251,7 @@ void TLuaAnalysisBuilder::FieldNamed(std::string_view name)
   Event();
   if (chain < 0)
     return;
-  FChain = AddRef(Field(R.FRefs[size_t(chain)].Symbol, Text(name)), name, rkRead, false);
+  FChain = AddRef(Field(R.FRefs[size_t(chain)].Symbol, NameId(name)), name, rkRead, false);
   FChainFirst = first;
 }
 
@@ -335,6 +345,8 @@ void TLuaAnalysisBuilder::BlockEnd(size_t end)
 TLuaAnalysis::TLuaAnalysis(const QString& text) : FText(text)
 {
   const QByteArray bytes = ParserBytes(text);
+  FRefs.reserve(size_t(text.size() / 8)); // about one name in eight characters of a script
+  FSymbols.reserve(size_t(text.size() / 32));
   TLuaAnalysisBuilder builder(*this, bytes);
   TLua4Parser parser(bytes.constData(), size_t(bytes.size()), "script");
   parser.SetObserver(&builder);
@@ -344,7 +356,17 @@ TLuaAnalysis::TLuaAnalysis(const QString& text) : FText(text)
   } catch (const ELua4Error& e) {
     FErrorOffset = qMin(qsizetype(e.End), text.size());
   }
-  std::stable_sort(FRefs.begin(), FRefs.end(), [](const RLuaReference& a, const RLuaReference& b) { return a.Start < b.Start; });
+  // Only a local's declaration comes after the values its statement gives it: an insertion
+  // sort moves each back past those few.
+  for (size_t i = 1; i < FRefs.size(); ++i) {
+    if (FRefs[i - 1].Start <= FRefs[i].Start)
+      continue;
+    const RLuaReference ref = FRefs[i];
+    size_t j = i;
+    for (; j > 0 && FRefs[j - 1].Start > ref.Start; --j)
+      FRefs[j] = FRefs[j - 1];
+    FRefs[j] = ref;
+  }
   std::sort(FBlocks.begin(), FBlocks.end(), [](const RLuaTextRange& a, const RLuaTextRange& b) { return a.Start < b.Start; });
 }
 

@@ -103,19 +103,33 @@ const TLuaLintNames::RFunction* TLuaLintNames::Function(const QString& fullName)
   return it == FFunctions.constEnd() ? nullptr : &*it;
 }
 
-QString NearestName(const QString& name, const QSet<QString>& candidates)
+TNearestNames::TNearestNames(const QSet<QString>& names)
 {
+  for (const QString& n : names) {
+    QString& same = FByLowerCase[n.toLower()];
+    if (same.isEmpty() || n < same)
+      same = n;
+    FByLength[n.size()].append(n);
+  }
+}
+
+QString TNearestNames::Nearest(const QString& name) const
+{
+  const QString same = FByLowerCase.value(name.toLower());
+  if (!same.isEmpty() && same != name)
+    return same;
   const int limit = name.size() < 3 ? 0 : name.size() < 6 ? 1 : 2;
   QString best;
   int bestDistance = limit + 1;
-  for (const QString& c : candidates) {
-    const int d = c.compare(name, Qt::CaseInsensitive) == 0 ? -1 : EditDistance(name, c, limit);
-    if (d < bestDistance || (d == bestDistance && !best.isEmpty() && c < best)) {
-      best = c;
-      bestDistance = d;
+  for (qsizetype length = name.size() - limit; length <= name.size() + limit; ++length)
+    for (const QString& c : FByLength.value(length)) {
+      const int d = EditDistance(name, c, limit);
+      if (d > 0 && (d < bestDistance || (d == bestDistance && c < best))) {
+        best = c;
+        bestDistance = d;
+      }
     }
-  }
-  return bestDistance <= limit ? best : QString();
+  return best;
 }
 
 std::vector<RLuaLintWarning> LintLuaScript(const TLuaAnalysis& analysis, const TLuaLintNames& names, TLuaLintKinds kinds)
@@ -129,37 +143,43 @@ std::vector<RLuaLintWarning> LintLuaScript(const TLuaAnalysis& analysis, const T
     if (r.Kind != rkDeclaration)
       used[size_t(r.Symbol)] = true;
   }
+  // the library function of each name the script does not define itself
+  std::vector<const TLuaLintNames::RFunction*> library(symbols.size());
+  for (size_t i = 0; i < symbols.size(); ++i)
+    if ((symbols[i].Kind == skGlobal || symbols[i].Kind == skField) && !written[i])
+      library[i] = names.Function(symbols[i].Name);
   std::vector<RLuaLintWarning> result;
   auto on = [kinds](TLuaLintKind k) { return (kinds & (1u << k)) != 0; };
   auto warn = [&result](TLuaLintKind kind, const RLuaReference& r, const QString& message) {
     result.push_back({kind, r.Start, r.End, message});
   };
-  QSet<QString> candidates; // for suggestions, made when first needed
+  std::optional<TNearestNames> nearest; // made when first needed
   QHash<QString, QString> suggestions;
   for (const RLuaReference& r : refs) {
     const RLuaSymbol& s = symbols[size_t(r.Symbol)];
     const bool global = s.Kind == skGlobal || s.Kind == skField;
-    const TLuaLintNames::RFunction* library = global && !written[size_t(r.Symbol)] ? names.Function(s.Name) : nullptr;
     if (on(lkUndefinedGlobal) && s.Kind == skGlobal && (r.Kind == rkRead || r.Kind == rkCall) && !written[size_t(r.Symbol)] &&
         !names.IsKnownGlobal(s.Name)) {
-      if (candidates.isEmpty()) {
-        candidates = names.Globals();
+      if (!nearest) {
+        QSet<QString> candidates = names.Globals();
         for (size_t i = 0; i < symbols.size(); ++i)
           if (symbols[i].Kind == skGlobal && written[i])
             candidates.insert(symbols[i].Name);
+        nearest.emplace(candidates);
       }
       if (!suggestions.contains(s.Name))
-        suggestions.insert(s.Name, NearestName(s.Name, candidates));
+        suggestions.insert(s.Name, nearest->Nearest(s.Name));
       const QString near = suggestions.value(s.Name);
       warn(lkUndefinedGlobal, r, near.isEmpty() ? QStringLiteral("undefined global '%1'").arg(s.Name)
                                                 : QStringLiteral("undefined global '%1'; did you mean '%2'?").arg(s.Name, near));
     }
-    if (on(lkArgumentCount) && library && r.Kind == rkCall && r.Args >= 0) {
+    const TLuaLintNames::RFunction* function = library[size_t(r.Symbol)];
+    if (on(lkArgumentCount) && function && r.Kind == rkCall && r.Args >= 0) {
       const int fixed = r.OpenArgs ? r.Args - 1 : r.Args;
-      if (library->MaxArgs >= 0 && fixed > library->MaxArgs)
-        warn(lkArgumentCount, r, QStringLiteral("'%1' takes at most %2, %3 given").arg(s.Name, Arguments(library->MaxArgs)).arg(fixed));
-      else if (!r.OpenArgs && r.Args < library->MinArgs)
-        warn(lkArgumentCount, r, QStringLiteral("'%1' takes at least %2, %3 given").arg(s.Name, Arguments(library->MinArgs)).arg(r.Args));
+      if (function->MaxArgs >= 0 && fixed > function->MaxArgs)
+        warn(lkArgumentCount, r, QStringLiteral("'%1' takes at most %2, %3 given").arg(s.Name, Arguments(function->MaxArgs)).arg(fixed));
+      else if (!r.OpenArgs && r.Args < function->MinArgs)
+        warn(lkArgumentCount, r, QStringLiteral("'%1' takes at least %2, %3 given").arg(s.Name, Arguments(function->MinArgs)).arg(r.Args));
     }
     if (on(lkLibraryAssignment) && global && r.Kind == rkWrite && names.Function(s.Name))
       warn(lkLibraryAssignment, r, QStringLiteral("assignment to the library function '%1'").arg(s.Name));

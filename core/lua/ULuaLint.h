@@ -58,6 +58,14 @@ private:
 std::vector<RLuaLintWarning> LintLuaScript(const TLuaAnalysis& analysis, const TLuaLintNames& names,
                                            TLuaLintKinds kinds = AllLuaLintKinds);
 
-// The closest of the candidates to a name: one equal but for letter case first, else the
+// The closest of a set of names to a given one: one equal but for letter case first, else the
 // nearest within a small edit distance; empty when none is near.
-QString NearestName(const QString& name, const QSet<QString>& candidates);
+class TNearestNames {
+public:
+  explicit TNearestNames(const QSet<QString>& names);
+  QString Nearest(const QString& name) const;
+
+private:
+  QHash<QString, QString> FByLowerCase;
+  QHash<qsizetype, QStringList> FByLength; // only lengths near a name's are compared
+};

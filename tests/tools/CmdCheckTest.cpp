@@ -1,6 +1,7 @@
 #include "tools/UToolRun.h"
 #include "support/UZipFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,5 +103,37 @@ TEST(CmdCheck, UnreadableInputAndBadUsage)
     const RToolRun run = RunCheck(args);
     EXPECT_EQ(run.Exit, 2) << args.join(' ').toStdString();
     EXPECT_FALSE(run.Err.isEmpty());
+  }
+}
+
+// Lint warnings carry a column and follow the engine choice; --lint picks the kinds.
+TEST(CmdCheck, LintWarnsBesideBothEnginesOrWhenAsked)
+{
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath("libs"));
+  WriteFile(dir, "libs/game.xlib", "<xlib name=\"Game\"><function name=\"AddGold\"><param name=\"n\"/></function></xlib>");
+  const QString libs = dir.filePath("libs");
+  const QString script = WriteFile(dir, "s.lua", "local unused = 1\rAddGlod(1)\r\nAddGold(1, 2)\n");
+  const QString unused = script + ":1:7: warning: unused local 'unused'\n";
+  const QString undefined = script + ":2:1: warning: undefined global 'AddGlod'; did you mean 'AddGold'?\n";
+  const QString args = script + ":3:1: warning: 'AddGold' takes at most 1 argument, 2 given\n";
+  struct RCase {
+    QStringList Args;
+    int Exit;
+    QString Out;
+  };
+  const RCase cases[] = {
+    {{script}, 1, unused + undefined + args},
+    {{"--engine", "lua4", script}, 0, ""},
+    {{"--engine=lua5", script}, 0, ""},
+    {{"--engine", "lua4", "--lint", script}, 1, unused + undefined + args},
+    {{"--lint=unused,args", script}, 1, unused + args},
+    {{"--lint=undefined", "--engine", "lua5", script}, 1, undefined},
+    {{"--lint=spelling", script}, 2, ""},
+  };
+  for (const RCase& c : cases) {
+    const RToolRun run = RunCheck(QStringList{"--libs", libs} + c.Args);
+    EXPECT_EQ(run.Exit, c.Exit) << c.Args.join(' ').toStdString() << run.Err.toStdString();
+    EXPECT_EQ(run.Out, c.Out) << c.Args.join(' ').toStdString();
   }
 }

@@ -57,7 +57,12 @@ TEST(CmdLsp, SessionChecksOutlinesHoversCompletesAndShutsDown)
   EXPECT_EQ(EndCharacter(error), 7);
 
   client.Change(Uri, 2, 2, 6, 2, 8, ""); // "  x = 1"
-  EXPECT_TRUE(client.Diagnostics(Uri).isEmpty());
+  diagnostics = client.Diagnostics(Uri); // what is left is the lint's
+  ASSERT_EQ(diagnostics.size(), 1);
+  EXPECT_EQ(diagnostics[0].toObject().value("source").toString(), "lint");
+  EXPECT_EQ(diagnostics[0].toObject().value("message").toString(), "unused local 's'");
+  EXPECT_EQ(StartLine(diagnostics[0].toObject()), 1);
+  EXPECT_EQ(StartCharacter(diagnostics[0].toObject()), 8);
 
   const QJsonArray symbols = client.Call("textDocument/documentSymbol", {{"textDocument", QJsonObject{{"uri", Uri}}}}).toArray();
   ASSERT_EQ(symbols.size(), 1);
@@ -183,4 +188,68 @@ TEST(CmdLsp, NeovimReceivesTheDiagnostics)
   QFile report(dir.filePath("diagnostics.txt"));
   ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << editor.readAllStandardError().toStdString();
   EXPECT_EQ(QString::fromUtf8(report.readAll()), "1:4 lua4 <expression> expected;  last token read: `=' \n");
+}
+
+// What the analysis answers, through a client as an editor would ask.
+TEST(CmdLsp, DefinitionsReferencesRenameHoverAndFolding)
+{
+  TLspClient client;
+  const QJsonObject init = client.Call("initialize", {{"processId", QJsonValue::Null}, {"capabilities", QJsonObject()}}).toObject();
+  const QJsonObject capabilities = init.value("capabilities").toObject();
+  for (const char* provider : {"definitionProvider", "referencesProvider", "documentHighlightProvider", "foldingRangeProvider"})
+    EXPECT_TRUE(capabilities.value(provider).toBool()) << provider;
+  EXPECT_TRUE(capabilities.value("renameProvider").toObject().value("prepareProvider").toBool());
+  client.Notify("initialized");
+  // 0: -- Adds the bonus.
+  // 1: function Tab:Add(bonus)
+  // 2:   local total = bonus + 1
+  // 3:   return total
+  // 4: end
+  client.Open(Uri, "-- Adds the bonus.\r\nfunction Tab:Add(bonus)\r\n  local total = bonus + 1\r\n  return total\r\nend\r\n"
+                   "Tab = {}\r\nprint(Tab:Add(2))\r\n");
+  const auto at = [&](int line, int character) {
+    return QJsonObject{{"textDocument", QJsonObject{{"uri", Uri}}}, {"position", QJsonObject{{"line", line}, {"character", character}}}};
+  };
+  // "line:start-end" of each range
+  const auto ranges = [](const QJsonValue& result) {
+    QStringList out;
+    for (const QJsonValue& v : result.toArray()) {
+      const QJsonObject r = v.toObject().contains("range") ? v.toObject().value("range").toObject() : v.toObject();
+      out << QStringLiteral("%1:%2-%3").arg(r["start"].toObject()["line"].toInt()).arg(r["start"].toObject()["character"].toInt())
+                 .arg(r["end"].toObject()["character"].toInt());
+    }
+    return out;
+  };
+  EXPECT_EQ(ranges(client.Call("textDocument/definition", at(3, 10))), QStringList{"2:8-13"});
+  EXPECT_EQ(ranges(client.Call("textDocument/definition", at(6, 11))), QStringList{"1:13-16"}); // the method
+  QJsonObject references = at(2, 16);
+  references.insert("context", QJsonObject{{"includeDeclaration", true}});
+  EXPECT_EQ(ranges(client.Call("textDocument/references", references)), (QStringList{"1:17-22", "2:16-21"}));
+  const QJsonArray highlights = client.Call("textDocument/documentHighlight", at(2, 9)).toArray();
+  ASSERT_EQ(highlights.size(), 2);
+  EXPECT_EQ(highlights[0].toObject().value("kind").toInt(), 3); // the declaration writes
+  EXPECT_EQ(highlights[1].toObject().value("kind").toInt(), 2);
+
+  EXPECT_EQ(client.Call("textDocument/prepareRename", at(2, 9)).toObject().value("placeholder").toString(), "total");
+  EXPECT_TRUE(client.Call("textDocument/prepareRename", at(4, 1)).isNull()); // `end`
+  QJsonObject rename = at(2, 9);
+  rename.insert("newName", "sum");
+  const QJsonArray edits = client.Call("textDocument/rename", rename).toObject().value("changes").toObject().value(Uri).toArray();
+  EXPECT_EQ(ranges(edits), (QStringList{"2:8-13", "3:9-14"}));
+  rename.insert("newName", "bonus");
+  const QJsonObject refused = client.Response(client.Request("textDocument/rename", rename));
+  EXPECT_EQ(refused.value("error").toObject().value("code").toInt(), -32602);
+
+  const QString hover = client.Call("textDocument/hover", at(6, 11)).toObject().value("contents").toObject().value("value").toString();
+  EXPECT_EQ(hover, "```lua\nfunction Tab:Add(self, bonus)\n```\n\nAdds the bonus.");
+
+  const QJsonArray folds = client.Call("textDocument/foldingRange", {{"textDocument", QJsonObject{{"uri", Uri}}}}).toArray();
+  ASSERT_EQ(folds.size(), 1);
+  EXPECT_EQ(folds[0].toObject().value("startLine").toInt(), 1);
+  EXPECT_EQ(folds[0].toObject().value("endLine").toInt(), 3);
+  const QJsonObject symbol = client.Call("textDocument/documentSymbol", {{"textDocument", QJsonObject{{"uri", Uri}}}}).toArray()[0].toObject();
+  EXPECT_EQ(symbol.value("name").toString(), "Tab:Add");
+  EXPECT_EQ(ranges(QJsonArray{symbol.value("selectionRange")}), QStringList{"1:9-16"});
+  EXPECT_EQ(symbol.value("range").toObject().value("end").toObject().value("line").toInt(), 4);
+  EXPECT_EQ(symbol.value("range").toObject().value("end").toObject().value("character").toInt(), 3);
 }

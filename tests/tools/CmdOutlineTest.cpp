@@ -36,7 +36,7 @@ TEST(CmdOutline, LinesNamesParametersAndCompleteness)
   EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Out, QStringLiteral("2\tStart(a,b)\tcomplete\n"
                                     "3\tf(x)\tcomplete\n"
-                                    "7\tHero.Say(?\?\?)\tincomplete\n"
+                                    "7\tHero.Say(...)\tcomplete\n"
                                     "9\t()\tincomplete\n"));
 }
 

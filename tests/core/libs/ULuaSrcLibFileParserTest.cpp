@@ -19,8 +19,8 @@ TEST(LuaSrcLibFileParser, ScriptFunctionsThenTheirTables)
   EXPECT_TRUE(ab->Complete);
   EXPECT_EQ(ab->Position, 0);
   auto* varargs = dynamic_cast<TXIntFuncItem*>(p.Items(2));
-  EXPECT_EQ(varargs->ParamsText(), "???");
-  EXPECT_FALSE(varargs->Complete);
+  EXPECT_EQ(varargs->ParamsText(), "...");
+  EXPECT_TRUE(varargs->Complete);
   EXPECT_NE(dynamic_cast<TXLibItem*>(p.Items(3)), nullptr);
 
   p.LoadText("", "y");

@@ -4,6 +4,8 @@
 #include "core/lsp/ULspCompletion.h"
 #include "core/lsp/ULspDiagnostics.h"
 #include "core/lsp/ULspHover.h"
+#include "core/lsp/ULspNavigation.h"
+#include "core/lsp/ULspSymbols.h"
 #include "core/lsp/ULspServer.h"
 
 #include <QJsonArray>
@@ -197,4 +199,72 @@ TEST(LspServer, LongCompletionListsAreCutUntilTheWordNarrowsThem)
   list = LspCompletion(document, {300, 3}, libs, false).toObject();
   EXPECT_EQ(list["items"].toArray().size(), 11); // F29, F290 to F299
   EXPECT_FALSE(list["isIncomplete"].toBool());
+}
+
+// Functions and blocks fold to the line before their closing word; long comments and strings
+// that span lines fold whole. Whatever ends the lines.
+TEST(LspServer, FoldingRangesFollowTheParse)
+{
+  const QString text = QStringLiteral(
+      "function f(a)\n"          // 0
+      "  if a then\n"            // 1
+      "    a = 2\n"              // 2
+      "  else\n"                 // 3
+      "    for i = 1, 2 do\n"    // 4
+      "      a = i\n"            // 5
+      "    end\n"                // 6
+      "  end\n"                  // 7
+      "end\n"                    // 8
+      "--[[ a\n"                 // 9
+      "comment ]]\n"             // 10
+      "s = [[one\n"              // 11
+      "two]]\n"                  // 12
+      "while s do s = nil end\n"); // 13: on one line, no fold
+  for (const QString& lineEnd : {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")}) {
+    QStringList found;
+    for (const QJsonValue& v : LspFoldingRanges(TLspDocument(QString(text).replace(u'\n', lineEnd), 1))) {
+      const QJsonObject r = v.toObject();
+      found << QStringLiteral("%1-%2%3").arg(r["startLine"].toInt()).arg(r["endLine"].toInt()).arg(r.contains("kind") ? " comment" : "");
+    }
+    EXPECT_EQ(found, (QStringList{"0-7", "1-2", "3-6", "4-5", "9-10 comment", "11-12"})) << lineEnd.size();
+  }
+}
+
+// A definition's symbol spans it to its `end` with its name selected; one the parse did not
+// close spans its header line.
+TEST(LspServer, SymbolsSpanTheirFunctions)
+{
+  const TLspDocument document(QStringLiteral("x = function(a)\n  return a\nend\nfunction t:m() end\nfunction g(\n"), 1);
+  QStringList found;
+  for (const QJsonValue& v : DocumentSymbols(document)) {
+    const QJsonObject s = v.toObject();
+    const auto at = [&s](const char* range, const char* end) {
+      const QJsonObject p = s[range].toObject()[end].toObject();
+      return QStringLiteral("%1:%2").arg(p["line"].toInt()).arg(p["character"].toInt());
+    };
+    found << QStringLiteral("%1 %2-%3 %4-%5").arg(s["name"].toString(), at("range", "start"), at("range", "end"),
+                                                  at("selectionRange", "start"), at("selectionRange", "end"));
+  }
+  EXPECT_EQ(found, (QStringList{"x 0:4-2:3 0:0-0:1", "t:m 3:0-3:18 3:9-3:12", "g 4:0-4:11 4:9-4:10"}));
+}
+
+// The lint's warnings join the engines' diagnostics; the "lint" setting picks the kinds.
+TEST(LspServer, LintDiagnosticsFollowTheSetting)
+{
+  RServerRun run;
+  run.Send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject()}});
+  const QString text = "local unused = 1\nx = y\n";
+  const auto lint = [&](const QJsonObject& settings) {
+    run.Notify("workspace/didChangeConfiguration", {{"settings", settings}});
+    run.Notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", Uri}, {"version", 1}, {"text", text}}}});
+    run.Server.PublishDue(1000);
+    QStringList found;
+    for (const QJsonObject& p : run.Take("textDocument/publishDiagnostics"))
+      for (const QJsonValue& d : p["diagnostics"].toArray())
+        found << d["source"].toString() + " " + d["code"].toString() + " " + d["message"].toString();
+    return found;
+  };
+  EXPECT_EQ(lint({}), (QStringList{"lint unused unused local 'unused'", "lint undefined undefined global 'y'"}));
+  EXPECT_EQ(lint({{"kmse", QJsonObject{{"lint", "undefined"}}}}), QStringList{"lint undefined undefined global 'y'"});
+  EXPECT_TRUE(lint({{"kmse", QJsonObject{{"lint", ""}}}}).isEmpty());
 }

@@ -98,7 +98,7 @@ TEST(AppIniOptions, ReadsValuesAndWritesThemBackInTheFileFormat)
   const QString fileName = dir.filePath("kmse.ini");
   WriteAll(fileName, "; old comment\n[Unknown]\nkeep=me\n[common]\nlang=$419\ncodepage=1250\n"
                      "[STARTUP]\nOpenMapXDB=5\nOpenMapScriptLUA=0\nOpenFolders=2\n"
-                     "[LUA_EDITOR]\nUseGetMapDataPath=0x1\nUseLongParamsDesc=no\nSpellCheck=1\n"
+                     "[LUA_EDITOR]\nUseGetMapDataPath=0x1\nUseLongParamsDesc=no\nSpellCheck=1\nLintShadowing=0\n"
                      "[PATH]\nKLDRPath=  /games/Kaldoran  \n"
                      "[FILES]\n0=/maps/a.krp\n3=/maps/b.krp\n12=/maps/c.krp\nx=y\n");
   TAppIniOptions options(fileName);
@@ -111,13 +111,16 @@ TEST(AppIniOptions, ReadsValuesAndWritesThemBackInTheFileFormat)
   EXPECT_TRUE(options.UseGetMapDataPath);
   EXPECT_TRUE(options.UseLongParamsDesc); // not a number: the default
   EXPECT_TRUE(options.SpellCheck);
+  EXPECT_FALSE(options.LintShadowing);
+  EXPECT_TRUE(options.LintUnusedLocals);
   EXPECT_EQ(options.MRUFiles.Files(), QStringList({"/maps/a.krp", "/maps/b.krp"}));
 
   ASSERT_TRUE(options.Save());
   EXPECT_EQ(ReadAll(fileName), QByteArray("[Unknown]\nkeep=me\n\n"
                                           "[common]\nlang=1049\ncodepage=1250\n\n"
                                           "[STARTUP]\nOpenMapXDB=1\nOpenMapScriptLUA=0\nOpenFolders=2\n\n"
-                                          "[LUA_EDITOR]\nUseGetMapDataPath=1\nUseLongParamsDesc=1\nSpellCheck=1\n\n"
+                                          "[LUA_EDITOR]\nUseGetMapDataPath=1\nUseLongParamsDesc=1\nSpellCheck=1\nLintShadowing=0\n"
+                                          "LintUndefinedGlobals=1\nLintArgumentCount=1\nLintUnusedLocals=1\nLintLibraryAssignment=1\n\n"
                                           "[PATH]\nKLDRPath=/games/Kaldoran\n\n"
                                           "[FILES]\n0=/maps/a.krp\n1=/maps/b.krp\n\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"kmse.ini"})); // no temporary left

@@ -177,7 +177,9 @@ void TLuaNavigationControl::Rename(qsizetype offset)
     return;
   }
   TLuaRenameDialog dialog(navigation, offset, FFrame);
-  if (dialog.exec() == QDialog::Accepted)
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  FEditor->setFocus(); // the keys go on to the script
+  if (accepted)
     RenameTo(offset, dialog.NewName());
 }
 

@@ -102,11 +102,7 @@ TEST_F(LuaCompletionPageTest, EnterInsertsAFunctionAndOpensItsHintThatFollowsThe
   Type("Add");
   QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier);
   ASSERT_TRUE(List()->isVisible());
-<<<<<<< ours
-  EXPECT_EQ(Inserts(), QStringList{"AddGold()"}); // the word being typed is not offered
-=======
   EXPECT_EQ(Inserts(), (QStringList{"AddGold()"})); // the word being typed is not offered
->>>>>>> theirs
   QTest::keyClick(Editor(), Qt::Key_Return);
   EXPECT_FALSE(List()->isVisible());
   EXPECT_EQ(LastLine(), "AddGold()");

@@ -68,7 +68,7 @@ qsizetype TextOffsetOf(QStringView text, int line, int column)
 {
   qsizetype i = 0;
   for (int l = 0; l < line && i < text.size(); ++i)
-    if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+    if (EndsTextLine(text, i))
       ++l;
   return i + column;
 }

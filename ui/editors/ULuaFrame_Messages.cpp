@@ -2,6 +2,7 @@
 #include "core/lua/ULuaAnalysis.h"
 #include "core/lua/ULuaLint.h"
 #include "core/lua/ULuaScriptCheck.h"
+#include "core/lua/USelectionLights.h"
 #include "core/lua/USyntaxCheckerText.h"
 #include "core/settings/UDKConsts.h"
 #include <QLocale>
@@ -70,7 +71,7 @@ QVector<TLuaMessagesModel::RMessageItem> TLuaMessagesModel::LintMessages(const T
                    [](const RLuaLintWarning& a, const RLuaLintWarning& b) { return a.Start < b.Start; });
   for (const RLuaLintWarning& w : warnings) {
     for (; counted < w.Start && counted < text.size(); ++counted)
-      if (text[counted] == u'\n' || (text[counted] == u'\r' && (counted + 1 >= text.size() || text[counted + 1] != u'\n')))
+      if (EndsTextLine(text, counted))
         ++line;
     items.append({mkLintWarning, line, FormatCheckMessage("SLUA_LINT_WARN_FMT", w.Message, line, time)});
   }

@@ -2,15 +2,11 @@
 #include "core/libs/UAbstractLibParser.h"
 #include "core/libs/UCommonLibDefs.h"
 #include "core/libs/UExtLuaLibs.h"
+#include "core/lua/USelectionLights.h"
 #include "core/settings/UDKConsts.h"
 
 namespace {
 constexpr int DescriptionWidth = 60; // characters of a description line in the hint window
-
-bool EndsLine(const QString& text, qsizetype i)
-{
-  return text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'));
-}
 
 // Lines of at most width characters, broken at blanks where there are any.
 QStringList Wrapped(const QString& text, int width)
@@ -75,7 +71,7 @@ QVector<RLuaReferenceRow> TLuaNavigation::References(qsizetype offset) const
   for (int index : FAnalysis.ReferencesOf(FAnalysis.References()[size_t(ref)].Symbol)) {
     const RLuaReference& r = FAnalysis.References()[size_t(index)];
     for (; i < r.Start; ++i) // in text order: the lines are counted once
-      if (EndsLine(text, i)) {
+      if (EndsTextLine(text, i)) {
         ++line;
         lineStart = i + 1;
       }
@@ -119,7 +115,7 @@ void TLuaNavigation::LineColumnOf(const QString& text, qsizetype offset, int* li
   *line = 0;
   qsizetype lineStart = 0;
   for (qsizetype i = 0; i < offset && i < text.size(); ++i)
-    if (EndsLine(text, i)) {
+    if (EndsTextLine(text, i)) {
       ++*line;
       lineStart = i + 1;
     }

@@ -258,7 +258,7 @@ TEST_F(LuaCompletionPageTest, SelectionOfALocalMarksOnlyThatVariable)
 {
   Editor()->setText("x = 1\r\nfunction f()\r\n  local x = 2\r\n  return x -- x\r\nend\r\nprint(x)");
   const int code = TLuaHighlights::IndicatorCode, text = TLuaHighlights::IndicatorText;
-  const int line3 = int(Editor()->positionFromLineIndex(3, 0)), line5 = int(Editor()->positionFromLineIndex(5, 0));
+  const int line3 = int(Editor()->positionFromLineIndex(3, 0));
   Editor()->setSelection(2, 8, 2, 9); // the local's declaration
   QTest::qWait(10);
   EXPECT_EQ(MarkedStarts(Editor()), (QMap<int, int>{{line3 + 9, code}, {line3 + 14, text}}));

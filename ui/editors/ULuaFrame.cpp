@@ -121,7 +121,11 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
   connect(JvBalloonHint1, &TLuaHintBalloon::DoubleClicked, this, &TLuaFrame::OpenPreviewedFile);
   connect(&FLibsModel, &QAbstractItemModel::dataChanged, this, [this] { CheckSyntax(); }); // the lint's names
   FToolBar->addSeparator();
-  FToolBar->addActions({FNavigation->acGoToDefinition, FNavigation->acFindReferences, FNavigation->acRenameSymbol});
+  for (QAction* a : {FNavigation->acGoToDefinition, FNavigation->acFindReferences, FNavigation->acRenameSymbol}) {
+    FToolBar->addAction(a); // icons only: the captions would push the page's own commands off the bar
+    if (auto* button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(a)); button && !a->icon().isNull())
+      button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
   LanguageManager().Register(root);
 }
 

@@ -25,6 +25,7 @@ QAction* NewAction(QWidget* root, QsciScintilla* editor, const char* name, const
   action->setObjectName(QLatin1String(name));
   action->setShortcut(key);
   action->setShortcutContext(Qt::WidgetShortcut); // the editor's keys: F2 renames tree entries in the tree
+  action->setToolTip(QStringLiteral("%1 (%2)").arg(QString(caption).remove(u'&'), key.toString(QKeySequence::NativeText)));
   editor->addAction(action);
   return action;
 }
@@ -55,7 +56,7 @@ TLuaNavigationControl::TLuaNavigationControl(TLuaFrame* frame, QsciScintilla* ed
 {
   FDescription->setObjectName(QStringLiteral("LuaDescription"));
   acGoToDefinition = NewAction(root, editor, "acGoToDefinition", QStringLiteral("Перейти к &определению"),
-                               "go-jump-definition", QKeySequence(Qt::Key_F12));
+                               "go-jump", QKeySequence(Qt::Key_F12));
   acFindReferences = NewAction(root, editor, "acFindReferences", QStringLiteral("Найти &ссылки"), "edit-find",
                                QKeySequence(Qt::SHIFT | Qt::Key_F12));
   acRenameSymbol = NewAction(root, editor, "acRenameSymbol", QStringLiteral("&Переименовать..."), "edit-rename",

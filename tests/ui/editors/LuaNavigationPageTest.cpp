@@ -3,6 +3,7 @@
 #include "core/libs/UExtLuaLibs.h"
 #include "core/map/UMapManager.h"
 #include "core/settings/UAppIniOptions.h"
+#include "core/settings/ULanguageManager.h"
 #include "ui/UMessages.h"
 #include "ui/editors/ULuaFrame.h"
 #include "ui/editors/ULuaFrame_NavigationControl.h"
@@ -238,4 +239,24 @@ TEST_F(LuaNavigationPageTest, LintWarningsJoinTheMessagesAndFollowTheSwitchesAnd
   QAbstractItemModel* libs = Frame.LibsView()->model();
   libs->setData(libs->index(0, 0), Qt::Unchecked, Qt::CheckStateRole); // AddGold unknown now
   EXPECT_EQ(lintLines(), (QList<int>{4, 7, 7}));
+}
+
+TEST_F(LuaNavigationPageTest, CommandsAndTheRenameDialogFollowTheLanguage)
+{
+  LanguageManager().ScanForLanguages(KMSE_SOURCE_DIR "/resources/Languages"); // none new when loaded before
+  ASSERT_GT(LanguageManager().IndexOfLanguage(TLanguageManager::English), 0);
+  LanguageManager().SetCurrentLanguage(TLanguageManager::English);
+  EXPECT_EQ(Navigation()->acGoToDefinition->text(), "Go to &definition");
+  EXPECT_EQ(Navigation()->acRenameSymbol->toolTip(), "Rename (F2)");
+  {
+    const TLuaAnalysis analysis(Script);
+    const TLuaNavigation navigation(analysis);
+    TLuaRenameDialog dialog(navigation, Script.indexOf("left"));
+    EXPECT_EQ(dialog.windowTitle(), "Rename");
+    dialog.NameEdit()->setText("end");
+    EXPECT_EQ(dialog.ReasonLabel()->text(), "'end' is a reserved word of Lua");
+    EXPECT_FALSE(dialog.OKButton()->isEnabled());
+  }
+  LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
+  EXPECT_EQ(Navigation()->acFindReferences->text(), QStringLiteral("Найти &ссылки"));
 }

@@ -5,6 +5,7 @@
 #include "core/libs/UExtLuaLibs.h"
 #include "core/map/UMapManager.h"
 #include "core/map/UMapXDB.h"
+#include "core/map/URecoveryStore.h"
 #include "core/resources/UResourcesCache.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
@@ -23,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -60,6 +62,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
   CommonDM(); // picks the icon theme before the actions take their icons
   CreateActions();
   FFindReplace = new TFindReplaceCommands(this);
+  FFindReplace->ShowStatus = [this](const QString& text) { SetStatusText(text); };
   FSearchInFilesForm = std::make_unique<TSearchInFilesForm>(this);
   CreateWidgets();
   CreateMenus();
@@ -78,6 +81,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
   LanguageManager().Register(this);
   connect(&LanguageManager(), &TLanguageManager::LanguageChanged, this, &TMainForm::SetHeader);
   AppController().SetHost(this);
+  FRecovery = std::make_unique<TRecoveryStore>(TRecoveryStore::DefaultFolder());
+  // Coming back from another program is when its changes of the package are looked at.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive)
+      Command([&] { CheckOutsideChanges(); });
+  });
 
   // The idle update of the actions.
   auto* idle = new QTimer(this);
@@ -119,46 +128,46 @@ QAction* TMainForm::Action(const QString& name) const
 void TMainForm::CreateActions()
 {
   using K = QKeySequence;
-  acOpenKRP = NewAction("acOpenKRP", QStringLiteral("Открыть карту (*.krp)"), K(QStringLiteral("Ctrl+O")), "document-open");
+  acOpenKRP = NewAction("acOpenKRP", QStringLiteral("&Открыть карту (*.krp)"), K(QStringLiteral("Ctrl+O")), "document-open");
   acReOpenKRP = NewAction("acReOpenKRP", QStringLiteral("acReOpenKRP"));
-  acCloseKRP = NewAction("acCloseKRP", QStringLiteral("Закрыть карту"), {}, "document-close");
-  acOpenExtFile = NewAction("acOpenExtFile", QStringLiteral("Открыть внешний файл"), {}, "document-import");
+  acCloseKRP = NewAction("acCloseKRP", QStringLiteral("&Закрыть карту"), {}, "document-close");
+  acOpenExtFile = NewAction("acOpenExtFile", QStringLiteral("Открыть &внешний файл"), {}, "document-import");
   acOpenEmbFile = NewAction("acOpenEmbFile", QStringLiteral("acOpenEmbFile"), K(QStringLiteral("Shift+F1")));
-  acCreateFolder = NewAction("acCreateFolder", QStringLiteral("Создать новую папку"), {}, "folder-new");
-  acCreateTXTFile = NewAction("acCreateTXTFile", QStringLiteral("Создать новый текстовый файл"), {}, "document-new");
-  acCreateLUAFile = NewAction("acCreateLUAFile", QStringLiteral("Создать новый lua-файл"), {}, "text-x-lua");
-  acDeleteFolderOrFile = NewAction("acDeleteFolderOrFile", QStringLiteral("Удалить файл/папку"), {}, "edit-delete");
-  acRefresh = NewAction("acRefresh", QStringLiteral("Refresh"), {}, "view-refresh");
+  acCreateFolder = NewAction("acCreateFolder", QStringLiteral("Создать новую &папку"), {}, "folder-new");
+  acCreateTXTFile = NewAction("acCreateTXTFile", QStringLiteral("Создать новый &текстовый файл"), {}, "document-new");
+  acCreateLUAFile = NewAction("acCreateLUAFile", QStringLiteral("Создать новый &lua-файл"), {}, "text-x-lua");
+  acDeleteFolderOrFile = NewAction("acDeleteFolderOrFile", QStringLiteral("&Удалить файл/папку"), {}, "edit-delete");
+  acRefresh = NewAction("acRefresh", QStringLiteral("&Refresh"), {}, "view-refresh");
   acFilterFiles = NewAction("acFilterFiles", QStringLiteral("Настроить фильтр"), {}, "view-filter");
-  acExit = NewAction("acExit", QStringLiteral("Выход"), {}, "application-exit");
+  acExit = NewAction("acExit", QStringLiteral("В&ыход"), {}, "application-exit");
   acSavePageEditorContent = NewAction("acSavePageEditorContent", QStringLiteral("Сохранить"), K(QStringLiteral("Ctrl+S")), "document-save");
-  acUndo = NewAction("acUndo", QStringLiteral("Отменить ввод"), K(QStringLiteral("Ctrl+Z")), "edit-undo");
-  acRedo = NewAction("acRedo", QStringLiteral("Вернуть ввод"), K(QStringLiteral("Ctrl+Shift+Z")), "edit-redo");
-  acCut = NewAction("acCut", QStringLiteral("Вырезать"), K(QStringLiteral("Ctrl+X")), "edit-cut");
-  acCopy = NewAction("acCopy", QStringLiteral("Копировать"), K(QStringLiteral("Ctrl+C")), "edit-copy");
-  acPaste = NewAction("acPaste", QStringLiteral("Вставить"), K(QStringLiteral("Ctrl+V")), "edit-paste");
+  acUndo = NewAction("acUndo", QStringLiteral("&Отменить ввод"), K(QStringLiteral("Ctrl+Z")), "edit-undo");
+  acRedo = NewAction("acRedo", QStringLiteral("&Вернуть ввод"), K(QStringLiteral("Ctrl+Shift+Z")), "edit-redo");
+  acCut = NewAction("acCut", QStringLiteral("Вы&резать"), K(QStringLiteral("Ctrl+X")), "edit-cut");
+  acCopy = NewAction("acCopy", QStringLiteral("&Копировать"), K(QStringLiteral("Ctrl+C")), "edit-copy");
+  acPaste = NewAction("acPaste", QStringLiteral("Вст&авить"), K(QStringLiteral("Ctrl+V")), "edit-paste");
   acSelectAll = NewAction("acSelectAll", QStringLiteral("Select All"), K(QStringLiteral("Ctrl+A")), "edit-select-all");
-  acBlockIndent = NewAction("acBlockIndent", QStringLiteral("Увеличить отступ"), K(QStringLiteral("Ctrl+Shift+I")), "format-indent-more");
-  acBlockUnindent = NewAction("acBlockUnindent", QStringLiteral("Уменьшить отступ"), K(QStringLiteral("Ctrl+Shift+U")), "format-indent-less");
-  acBlockComment = NewAction("acBlockComment", QStringLiteral("Закомментировать блок"), K(QStringLiteral("Ctrl+Shift+C")), "code-context");
-  acBlockUncomment = NewAction("acBlockUncomment", QStringLiteral("Раскомментировать блок"), K(QStringLiteral("Ctrl+Shift+V")), "edit-comment");
-  acFind = NewAction("acFind", QStringLiteral("Найти..."), K(QStringLiteral("Ctrl+F")), "edit-find");
-  acFindAgain = NewAction("acFindAgain", QStringLiteral("Найти далее"), K(QStringLiteral("F3")), "go-down-search");
-  acFindReplace = NewAction("acFindReplace", QStringLiteral("Заменить..."), K(QStringLiteral("Ctrl+R")), "edit-find-replace");
-  acFindInFiles = NewAction("acFindInFiles", QStringLiteral("Поиск в файлах карты..."), K(QStringLiteral("Ctrl+Shift+F")), "system-search");
-  acGoToLine = NewAction("acGoToLine", QStringLiteral("Перейти к строке..."), K(QStringLiteral("Ctrl+G")), "go-jump");
-  acClosePage = NewAction("acClosePage", QStringLiteral("Закрыть окно"), K(QStringLiteral("Ctrl+W")), "tab-close");
-  acCloseOtherPages = NewAction("acCloseOtherPages", QStringLiteral("Закрыть все окна, кроме текущего"), {}, "tab-close-other");
-  acNextPage = NewAction("acNextPage", QStringLiteral("Следующее окно"), K(QStringLiteral("Ctrl+Tab")), "go-next");
-  acPrevPage = NewAction("acPrevPage", QStringLiteral("Предыдущее окно"), K(QStringLiteral("Ctrl+Shift+Tab")), "go-previous");
-  acSettings = NewAction("acSettings", QStringLiteral("Настройки"), {}, "configure");
-  acAbout = NewAction("acAbout", QStringLiteral("О программе"), {}, "help-about");
-  acOpenHomePage = NewAction("acOpenHomePage", QStringLiteral("Посетить сайт программы"), {}, "go-home");
+  acBlockIndent = NewAction("acBlockIndent", QStringLiteral("&Увеличить отступ"), K(QStringLiteral("Ctrl+Shift+I")), "format-indent-more");
+  acBlockUnindent = NewAction("acBlockUnindent", QStringLiteral("Уме&ньшить отступ"), K(QStringLiteral("Ctrl+Shift+U")), "format-indent-less");
+  acBlockComment = NewAction("acBlockComment", QStringLiteral("&Закомментировать блок"), K(QStringLiteral("Ctrl+Shift+C")), "code-context");
+  acBlockUncomment = NewAction("acBlockUncomment", QStringLiteral("Раско&мментировать блок"), K(QStringLiteral("Ctrl+Shift+V")), "edit-comment");
+  acFind = NewAction("acFind", QStringLiteral("&Найти..."), K(QStringLiteral("Ctrl+F")), "edit-find");
+  acFindAgain = NewAction("acFindAgain", QStringLiteral("Найти &далее"), K(QStringLiteral("F3")), "go-down-search");
+  acFindReplace = NewAction("acFindReplace", QStringLiteral("&Заменить..."), K(QStringLiteral("Ctrl+R")), "edit-find-replace");
+  acFindInFiles = NewAction("acFindInFiles", QStringLiteral("&Поиск в файлах карты..."), K(QStringLiteral("Ctrl+Shift+F")), "system-search");
+  acGoToLine = NewAction("acGoToLine", QStringLiteral("Перейти к строк&е..."), K(QStringLiteral("Ctrl+G")), "go-jump");
+  acClosePage = NewAction("acClosePage", QStringLiteral("Закр&ыть окно"), K(QStringLiteral("Ctrl+W")), "tab-close");
+  acCloseOtherPages = NewAction("acCloseOtherPages", QStringLiteral("Закрыть &все окна, кроме текущего"), {}, "tab-close-other");
+  acNextPage = NewAction("acNextPage", QStringLiteral("&Следующее окно"), K(QStringLiteral("Ctrl+Tab")), "go-next");
+  acPrevPage = NewAction("acPrevPage", QStringLiteral("&Предыдущее окно"), K(QStringLiteral("Ctrl+Shift+Tab")), "go-previous");
+  acSettings = NewAction("acSettings", QStringLiteral("&Настройки"), {}, "configure");
+  acAbout = NewAction("acAbout", QStringLiteral("&О программе"), {}, "help-about");
+  acOpenHomePage = NewAction("acOpenHomePage", QStringLiteral("Посетить &сайт программы"), {}, "go-home");
   acPrint = NewAction("acPrint", QStringLiteral("Print..."), {}, "document-print");
   acEditorSettings = NewAction("acEditorSettings", QStringLiteral("Editor Settings..."), {}, "configure");
   acUpperCase = NewAction("acUpperCase", QStringLiteral("Upper Case Selection"), K(QStringLiteral("Ctrl+U")), "format-text-uppercase");
   acLowerCase = NewAction("acLowerCase", QStringLiteral("Lower Case Selection"), K(QStringLiteral("Ctrl+L")), "format-text-lowercase");
-  acCheckGrammar = NewAction("acCheckGrammar", QStringLiteral("Проверка орфографии в текстовых файлах карты"), {}, "tools-check-spelling");
+  acCheckGrammar = NewAction("acCheckGrammar", QStringLiteral("Проверка &орфографии в текстовых файлах карты"), {}, "tools-check-spelling");
   acOpenHelp = NewAction("acOpenHelp", QStringLiteral("Справка"), K(QStringLiteral("F1")), "help-contents");
   // Actions without a handler stay disabled.
   for (QAction* idle : {acPrint, acEditorSettings, acUpperCase, acLowerCase, acCheckGrammar, acOpenHelp})
@@ -204,8 +213,8 @@ void TMainForm::CreateActions()
   });
   connect(acBlockIndent, &QAction::triggered, this, [this] { Command([&] { IndentBlock(true); }); });
   connect(acBlockUnindent, &QAction::triggered, this, [this] { Command([&] { IndentBlock(false); }); });
-  connect(acBlockComment, &QAction::triggered, this, [this] { Command([&] { UserCommand(1011); }); });
-  connect(acBlockUncomment, &QAction::triggered, this, [this] { Command([&] { UserCommand(1012); }); });
+  connect(acBlockComment, &QAction::triggered, this, [this] { Command([&] { ChangeLineComments(true); }); });
+  connect(acBlockUncomment, &QAction::triggered, this, [this] { Command([&] { ChangeLineComments(false); }); });
   connect(acGoToLine, &QAction::triggered, this, [this] { Command([&] { GoToLine(); }); });
   connect(acFind, &QAction::triggered, this, [this] { Command([&] { FFindReplace->Find(AppController().GetCurrentEditor()); }); });
   connect(acFindAgain, &QAction::triggered, this,
@@ -216,8 +225,11 @@ void TMainForm::CreateActions()
     Command([&] {
       if (!FMapManager)
         return;
+      // Not modal: the hits stay at hand while the user edits the files they name.
       FSearchInFilesForm->SetMapManager(FMapManager.get());
-      FSearchInFilesForm->exec();
+      FSearchInFilesForm->show();
+      FSearchInFilesForm->raise();
+      FSearchInFilesForm->activateWindow();
     });
   });
   connect(acClosePage, &QAction::triggered, this, [this] { Command([&] { ClosePageCommand(); }); });
@@ -278,7 +290,7 @@ void TMainForm::CreateWidgets()
   // The filter menu; its mask captions are not translated, so the items carry no object names.
   ppmnuFilesFilter = new QMenu(this);
   ppmnuFilesFilter->setObjectName(QStringLiteral("ppmnuFilesFilter"));
-  for (const char* mask : {"  *.xdb", "  *.txt", "  *.lua", "-", "  *.dds", "  *.bin", "-"}) {
+  for (const char* mask : {"  *.&xdb", "  *.&txt", "  *.&lua", "-", "  *.&dds", "  *.&bin", "-"}) {
     if (mask[0] == '-') {
       ppmnuFilesFilter->addSeparator();
       continue;
@@ -287,7 +299,7 @@ void TMainForm::CreateWidgets()
     item->setCheckable(true);
     item->setChecked(true);
   }
-  miOtherFiles = ppmnuFilesFilter->addAction(QStringLiteral(" прочие"));
+  miOtherFiles = ppmnuFilesFilter->addAction(QStringLiteral(" &прочие"));
   miOtherFiles->setObjectName(QStringLiteral("miOtherFiles"));
   miOtherFiles->setCheckable(true);
   miOtherFiles->setChecked(true);
@@ -338,7 +350,7 @@ void TMainForm::CreateMenus()
     connect(m, &QMenu::aboutToShow, this, &TMainForm::UpdateActions);
     return m;
   };
-  miFiles = menu("miFiles", QStringLiteral("Файл"));
+  miFiles = menu("miFiles", QStringLiteral("&Файл"));
   miFiles->addActions({acOpenKRP, acCloseKRP});
   miFiles->addSeparator();
   miFiles->addAction(acOpenExtFile);
@@ -352,36 +364,39 @@ void TMainForm::CreateMenus()
   miMRUEnd->setObjectName(QStringLiteral("miMRUEnd"));
   miFiles->addAction(acExit);
 
-  QMenu* edit = menu("miEdit", QStringLiteral("Правка"));
+  QMenu* edit = menu("miEdit", QStringLiteral("&Правка"));
   edit->addActions({acUndo, acRedo});
   edit->addSeparator();
   edit->addActions({acCut, acCopy, acPaste});
   edit->addSeparator();
   edit->addActions({acBlockIndent, acBlockUnindent, acBlockComment, acBlockUncomment});
 
-  QMenu* search = menu("miSearch", QStringLiteral("Поиск"));
+  QMenu* search = menu("miSearch", QStringLiteral("П&оиск"));
   search->addActions({acFind, acFindReplace, acFindAgain});
   search->addSeparator();
   search->addAction(acFindInFiles);
   search->addSeparator();
   search->addAction(acGoToLine);
 
-  QMenu* tools = menu("miTools", QStringLiteral("Инструменты"));
+  QMenu* tools = menu("miTools", QStringLiteral("&Инструменты"));
   tools->addAction(acCheckGrammar);
   tools->addSeparator();
   tools->addAction(acSettings);
 
-  miWindows = menu("miWindows", QStringLiteral("Окно"));
+  miWindows = menu("miWindows", QStringLiteral("О&кно"));
   miWindows->addSeparator();
   miWindows->addActions({acNextPage, acPrevPage});
   miWindows->addSeparator();
   miWindows->addActions({acClosePage, acCloseOtherPages});
   connect(miWindows, &QMenu::aboutToShow, this, &TMainForm::FillWindowsMenu);
 
-  QMenu* help = menu("miHelp", QStringLiteral("Справка"));
+  QMenu* help = menu("miHelp", QStringLiteral("&Справка"));
   help->addAction(acOpenHomePage);
   help->addSeparator();
   help->addAction(acAbout);
+  // F10 takes the keyboard to the menu bar (its first menu opens), as Alt and a letter do.
+  QAction* menuKey = NewAction("acMenuBar", QString(), QKeySequence(Qt::Key_F10));
+  connect(menuKey, &QAction::triggered, this, [bar] { bar->setActiveAction(bar->actions().value(0)); });
 
   ppmnuEditor = new QMenu(this);
   ppmnuEditor->setObjectName(QStringLiteral("ppmnuEditor"));
@@ -391,13 +406,13 @@ void TMainForm::CreateMenus()
   ppmnuEditor->addSeparator();
   ppmnuEditor->addActions({acBlockIndent, acBlockUnindent, acBlockComment, acBlockUncomment});
   ppmnuEditor->addSeparator();
-  QMenu* toggle = ppmnuEditor->addMenu(QStringLiteral("Установить/убрать закладку"));
+  QMenu* toggle = ppmnuEditor->addMenu(QStringLiteral("У&становить/убрать закладку"));
   toggle->setObjectName(QStringLiteral("miToggleBookmarks"));
-  QMenu* go = ppmnuEditor->addMenu(QStringLiteral("Перейти к закладке"));
+  QMenu* go = ppmnuEditor->addMenu(QStringLiteral("&Перейти к закладке"));
   go->setObjectName(QStringLiteral("miGotoBookmarks"));
   for (int i = 1; i <= 10; ++i) {
     const int number = i % 10;
-    const QString caption = QStringLiteral("Закладка %1").arg(number);
+    const QString caption = QStringLiteral("Закладка &%1").arg(number);
     QAction* set = toggle->addAction(caption);
     set->setObjectName(QStringLiteral("miToggleBookmark%1").arg(number));
     set->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+%1").arg(number)));

@@ -1,6 +1,5 @@
 #pragma once
 #include "app/UShellRules.h"
-#include "core/map/UOutsideChanges.h"
 #include "ui/UAppController.h"
 #include "ui/UErrorReport.h"
 
@@ -16,8 +15,10 @@ class QsciScintilla;
 class TExtLuaLibs;
 class TFindReplaceCommands;
 class TKRPFrame;
+class TMapDocument;
 class TMapManager;
 class TMapXDB;
+class TRecoveryStore;
 class TResourcesCache;
 class TSearchInFilesForm;
 
@@ -36,6 +37,7 @@ public:
   TEditorPage GetPage(int index) const override { return FPages.value(index); }
   int GetActivePageIndex() const override;
   void OpenPage(const QString& mapPath, const QString& kindName) override;
+  void ShowStatus(const QString& text) override { SetStatusText(text); }
 
   int IndexOfSheet(QWidget* sheet) const;
   QWidget* FindSheet(const QString& mapPath) const;
@@ -44,7 +46,15 @@ public:
   void OpenExternalFile(const QString& fileName);
   // False when the user kept the page.
   bool ClosePage(int index, bool ask);
-  void UpdatePageCaptions();
+  // The documents' entries as the package on disk holds them now: unmodified documents whose
+  // entry another program changed reload, a modified one asks once what to do (reload, keep
+  // the own text, decide later). Runs when the watcher sees the package change and when the
+  // program becomes active again.
+  void CheckOutsideChanges();
+  // Unsaved documents of the open map a previous run left behind when it ended abnormally:
+  // one question (restore, discard, show later); restored pages open modified, the last current.
+  void OfferRecovery();
+  TRecoveryStore* Recovery() const { return FRecovery.get(); }
   void FillMapTree();
   QString GetFilesFilter(bool* showOthers) const;
   void RebuildResourceCache();
@@ -97,6 +107,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  bool MayDropPages(const QString& question); // false: the user stays (or a save failed)
 
 private:
   void CreateActions();
@@ -122,7 +133,7 @@ private:
   void ShowTabMenu(const QPoint& pos);
   void EditorCommand(void (QsciScintilla::*command)());
   void IndentBlock(bool indent);
-  void UserCommand(int command);
+  void ChangeLineComments(bool comment);
   RShellState CurrentState() const;
   // What the window shows of itself beyond the designed parts (UMainForm_Feedback.cpp).
   void CreateFeedback();
@@ -137,11 +148,17 @@ private:
   std::unique_ptr<TMapManager> FMapManager;
   std::unique_ptr<TResourcesCache> FResourcesCache;
   std::unique_ptr<TMapXDB> FMapXDB;
-  // Another program's saves of the package: the tree follows them, a page asks before saving over one.
-  TOutsideChanges FOutside;
+  // Another program's saves of the package: the tree and the documents follow them.
   class QFileSystemWatcher* FPackageWatcher = nullptr;
   void WatchPackage(const QString& fileName);
-  bool ConfirmSaveOverOutsideChange(int index);
+  // Reads the package again when another program saved it; true then (the tree is refreshed).
+  bool RefreshFromDisk();
+  // False when the document must not be saved now (the user reloaded it or put it off).
+  bool ConfirmSave(TMapDocument* document);
+  // Whether the user keeps the own text over an outside change; reloads on that choice.
+  bool AskOutsideChange(TMapDocument* document);
+  void UpdatePageCaption(QWidget* sheet);
+  std::unique_ptr<TRecoveryStore> FRecovery;
   std::unique_ptr<TExtLuaLibs> FLibs;
   TFindReplaceCommands* FFindReplace = nullptr; // owns the search options and the replace dialogs
   std::unique_ptr<TSearchInFilesForm> FSearchInFilesForm;

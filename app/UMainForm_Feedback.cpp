@@ -39,8 +39,8 @@ void TMainForm::CreateFeedback()
   lblCaret->setObjectName(QStringLiteral("lblCaret"));
   statusBar()->addPermanentWidget(lblCaret);
 
-  acOpenEntry = NewAction("acOpenEntry", QStringLiteral("Открыть"), {}, "document-open");
-  acRenameEntry = NewAction("acRenameEntry", QStringLiteral("Переименовать..."), QKeySequence(Qt::Key_F2), "edit-rename");
+  acOpenEntry = NewAction("acOpenEntry", QStringLiteral("&Открыть"), {}, "document-open");
+  acRenameEntry = NewAction("acRenameEntry", QStringLiteral("Пере&именовать..."), QKeySequence(Qt::Key_F2), "edit-rename");
   connect(acOpenEntry, &QAction::triggered, this, [this] { Command([&] { OpenSelected(); }); });
   connect(acRenameEntry, &QAction::triggered, this, [this] { RenameSelected(); });
   // The tree's keys act only in the tree: Delete and F2 belong to the editors elsewhere.
@@ -60,6 +60,8 @@ void TMainForm::CreateFeedback()
   ppmnuTree->addActions({acRenameEntry, acDeleteFolderOrFile});
   ppmnuTree->addSeparator();
   ppmnuTree->addAction(acRefresh);
+  ppmnuTree->setToolTipsVisible(true); // the reason a command is greyed
+  miFiles->setToolTipsVisible(true);
   ShowCutOffTextsAsToolTips(tree);
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tree, &QWidget::customContextMenuRequested, this, &TMainForm::ShowTreeMenu);

@@ -12,6 +12,7 @@
 #include "ui/UErrorReport.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UKRPFrame.h"
+#include "ui/search/USearchInFilesForm.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -22,7 +23,8 @@
 bool TMainForm::OpenMap(const QString& fileName)
 {
   if (!QFileInfo(fileName).isFile()) {
-    ShowError(this, DKConsts().SFILE_NOT_FOUND_FMT(fileName));
+    const bool folder = QFileInfo(fileName).isDir();
+    ShowError(this, folder ? DKConsts().SMAP_IS_FOLDER_FMT(fileName) : DKConsts().SFILE_NOT_FOUND_FMT(fileName));
     return false;
   }
   // One map at a time: its pages refer to its manager.
@@ -46,6 +48,7 @@ bool TMainForm::OpenMap(const QString& fileName)
   RunCommand(this, [&] { FillMapTree(); });
   FitTreeToNames();
   OpenMapDocuments();
+  OfferRecovery();
   UpdateActions();
   return true;
 }
@@ -89,18 +92,16 @@ void TMainForm::FillMapTree()
 
 void TMainForm::CloseMap()
 {
-  for (const TEditorPage& page : FPages)
-    if (page.Editor->IsModified()) {
-      if (!AskYesNo(this, DKConsts().SCAN_CLOSE_MAP()))
-        return;
-      break;
-    }
+  if (!MayDropPages(DKConsts().SCAN_CLOSE_MAP()))
+    return;
   while (!FPages.isEmpty())
     ClosePage(int(FPages.size()) - 1, false);
   KRPFrame1->OnOpenFile = nullptr;
   KRPFrame1->BuildTree(nullptr, {}, false);
   FMapXDB.reset();
   WatchPackage({});
+  FSearchInFilesForm->close(); // its hits name files of this map
+  FSearchInFilesForm->SetMapManager(nullptr);
   FMapManager.reset();
   SetHeader();
   SetOpenActionsEnabled(true);
@@ -192,7 +193,7 @@ QString TMainForm::GetFilesFilter(bool* showOthers) const
   QList<RFilterItem> items;
   for (QAction* item : ppmnuFilesFilter->actions())
     if (!item->isSeparator())
-      items.append({item->text(), item->isChecked()});
+      items.append({QString(item->text()).remove(u'&'), item->isChecked()}); // the masks carry mnemonics
   *showOthers = miOtherFiles->isChecked();
   return BuildFilesFilter(items, *showOthers);
 }
@@ -264,7 +265,9 @@ void TMainForm::BuildMRUMenu()
   }
   const TMRUOpenFiles& files = AppIniOptions().MRUFiles;
   for (int index = 0; index < files.Count(); ++index) {
-    auto* item = new QAction(files.GetFile(index), miFiles);
+    // Numbered for the keyboard; a "&" of the path is shown, not taken as the mnemonic.
+    const QString number = index < 9 ? QStringLiteral("&%1 ").arg(index + 1) : QString();
+    auto* item = new QAction(number + QString(files.GetFile(index)).replace(u'&', QStringLiteral("&&")), miFiles);
     item->setEnabled(acReOpenKRP->isEnabled());
     connect(item, &QAction::triggered, this, [this, index] {
       Command([&] {
@@ -288,16 +291,37 @@ QString TMainForm::HomePage()
   return AppIniOptions().IniFile.ReadString(QStringLiteral("COMMON"), QStringLiteral("HomePage"), {}).trimmed();
 }
 
+// Asks question, with the modified pages named, when any page is modified: Save all saves
+// them (a save that fails keeps everything open), Discard lets them go.
+bool TMainForm::MayDropPages(const QString& question)
+{
+  QStringList modified;
+  for (const TEditorPage& page : FPages)
+    if (page.Editor->IsModified())
+      modified << page.Editor->GetFileName();
+  if (modified.isEmpty())
+    return true;
+  const QString text = question + QStringLiteral("\n\n") + DKConsts().SMODIFIED_PAGES_LIST() + u'\n' + modified.join(u'\n');
+  switch (AskSaveAll(this, text)) {
+  case saDiscard:
+    return true;
+  case saCancel:
+    return false;
+  case saSaveAll:
+    break;
+  }
+  for (const TEditorPage& page : FPages)
+    if (page.Editor->IsModified() && !page.Editor->Save())
+      return false;
+  return true;
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-  for (const TEditorPage& page : FPages)
-    if (page.Editor->IsModified()) {
-      if (!AskYesNo(this, DKConsts().SCAN_CLOSE_ALL_FILES())) {
-        event->ignore();
-        return;
-      }
-      break;
-    }
+  if (!MayDropPages(DKConsts().SCAN_CLOSE_ALL_FILES())) {
+    event->ignore();
+    return;
+  }
   SaveGeometry();
   event->accept();
 }
@@ -310,11 +334,7 @@ void TMainForm::WatchPackage(const QString& fileName)
       // A save that renames a new file over the package ends the watch on the old one.
       if (!FPackageWatcher->files().contains(path) && QFileInfo::exists(path))
         FPackageWatcher->addPath(path);
-      if (FMapManager)
-        Command([&] {
-          if (FOutside.Refresh(*FMapManager))
-            KRPFrame1->RefreshTree();
-        });
+      Command([&] { CheckOutsideChanges(); });
     });
   }
   if (!FPackageWatcher->files().isEmpty())

@@ -4,7 +4,10 @@
 
 #include "app/UGoToLine.h"
 #include "app/UInputQuery.h"
+#include "core/map/UBoundedReader.h"
+#include "core/map/UMapDocument.h"
 #include "core/map/UMapManager.h"
+#include "core/map/URecoveryStore.h"
 #include "core/settings/UDKConsts.h"
 #include "ui/UCommonDM.h"
 #include "ui/UErrorReport.h"
@@ -75,7 +78,8 @@ QWidget* TMainForm::CreatePage(TPageKind kind, const QString& mapPath)
   std::optional<QByteArray> content;
   bool read = false;
   try {
-    content = FMapManager->OpenStream(mapPath);
+    // Pages of text are held to the limit kmse-tool reads texts by; the viewer takes any size.
+    content = FMapManager->OpenStream(mapPath, kind == pkUnknown ? TKRPManager::MaxEntrySize : MaxTextSize);
     read = content.has_value();
   } catch (...) {
     if (kind == pkLua || kind == pkXML)
@@ -124,11 +128,15 @@ QWidget* TMainForm::AddFramePage(TCommonTabbedEditorFrame* frame)
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
-  frame->SetOnModifiedChanged([this](QObject*) { UpdatePageCaptions(); });
+  if (TMapDocument* document = frame->GetDocument()) {
+    // Only this page's caption follows its document: a key costs no other page anything.
+    connect(document, &TMapDocument::ModifiedChanged, this, [this, sheet] { UpdatePageCaption(sheet); });
+    document->SetRecovery(FRecovery.get(), FMapManager->ArchiveFileName());
+  }
+  connect(frame, &TCommonTabbedEditorFrame::OpenFileRequested, this, &TMainForm::OpenPage);
   InstallEditorMenu(frame);
   jvpgctrlEditors->addTab(sheet, CommonDM().FileIcon(frame->GetImageIndex()), frame->GetCaption());
   FPages.append(TEditorPage{sheet, frame});
-  FOutside.Remember(*FMapManager, frame->GetFileName());
   return sheet;
 }
 
@@ -153,10 +161,11 @@ void TMainForm::InstallEditorMenu(TCommonTabbedEditorFrame* frame)
   }
 }
 
-void TMainForm::UpdatePageCaptions()
+void TMainForm::UpdatePageCaption(QWidget* sheet)
 {
-  for (const TEditorPage& page : FPages)
-    jvpgctrlEditors->setTabText(jvpgctrlEditors->indexOf(page.Sheet), PageCaption(page.Editor));
+  const int index = IndexOfSheet(sheet);
+  if (index >= 0)
+    jvpgctrlEditors->setTabText(jvpgctrlEditors->indexOf(sheet), PageCaption(FPages[index].Editor));
 }
 
 bool TMainForm::ClosePage(int index, bool ask)
@@ -168,7 +177,6 @@ bool TMainForm::ClosePage(int index, bool ask)
       !AskYesNo(this, DKConsts().SMOD_FILE_CLOSE_FMT(page.Editor->GetCaption())))
     return false;
   FPages.removeAt(index);
-  FOutside.Forget(page.Editor->GetFileName());
   delete page.Sheet;
   return true;
 }
@@ -206,38 +214,102 @@ void TMainForm::PrevPage()
 void TMainForm::SavePage()
 {
   const int index = GetActivePageIndex();
-  if (index == -1 || !FPages[index].Editor->IsModified() || !ConfirmSaveOverOutsideChange(index))
-    return;
-  if (FPages[index].Editor->Save() && FMapManager)
-    FOutside.Remember(*FMapManager, FPages[index].Editor->GetFileName());
+  TMapDocument* document = index < 0 ? nullptr : FPages[index].Editor->GetDocument();
+  if (document && document->IsModified() && ConfirmSave(document))
+    FPages[index].Editor->Save(); // the page may ask about its encoding first
 }
 
-// False when the page must not save: its entry changed on disk and the user reloaded the page
-// or cancelled.
-bool TMainForm::ConfirmSaveOverOutsideChange(int index)
+bool TMainForm::RefreshFromDisk()
+{
+  if (!FMapManager || !FMapManager->PackageChangedOnDisk())
+    return false;
+  FMapManager->Reload();
+  KRPFrame1->RefreshTree();
+  return true;
+}
+
+bool TMainForm::ConfirmSave(TMapDocument* document)
 {
   if (!FMapManager)
     return true;
-  if (FOutside.Refresh(*FMapManager))
+  RefreshFromDisk();
+  const QString path = document->FileName();
+  if (document->EntryGone()) {
+    // Deleted behind the page's back: the text goes back in as a new entry of that name.
+    if (!AskYesNo(this, DKConsts().SFILE_GONE_RECREATE_FMT(path)))
+      return false;
+    FMapManager->CreateFile(path);
     KRPFrame1->RefreshTree();
-  const TEditorPage page = FPages[index];
-  const QString path = page.Editor->GetFileName();
-  if (!FOutside.ChangedOutside(*FMapManager, path))
+    KRPFrame1->SelectPath(path);
     return true;
-  // A page whose entry is gone has nothing to reload.
-  if (!FMapManager->EntryStamp(path).isEmpty() && AskYesNo(this, DKConsts().SFILE_CHANGED_RELOAD_FMT(path))) {
-    const TPageKind kind = dynamic_cast<TLuaFrame*>(page.Editor)        ? pkLua
-                           : dynamic_cast<TXMLFrame*>(page.Editor)      ? pkXML
-                           : dynamic_cast<TTxtFrame*>(page.Editor)       ? pkTxt
-                                                                        : pkUnknown;
-    ClosePage(index, false);
-    Command([&] {
-      if (QWidget* sheet = CreatePage(kind, path))
-        jvpgctrlEditors->setCurrentWidget(sheet);
-    });
-    return false;
   }
-  return AskYesNo(this, DKConsts().SFILE_CHANGED_OVERWRITE_FMT(path));
+  return !document->ChangedOnDisk() || AskOutsideChange(document);
+}
+
+bool TMainForm::AskOutsideChange(TMapDocument* document)
+{
+  enum { chReload, chKeep, chLater };
+  const int choice = AskChoice(this, DKConsts().SFILE_CHANGED_ASK_FMT(document->FileName()),
+                               {DKConsts().SCHOICE_RELOAD(), DKConsts().SCHOICE_KEEP_MINE(),
+                                DKConsts().SCHOICE_DECIDE_LATER()},
+                               chLater);
+  if (choice == chReload)
+    document->Reload();
+  else if (choice == chKeep)
+    document->KeepOwnText();
+  return choice == chKeep;
+}
+
+void TMainForm::CheckOutsideChanges()
+{
+  if (!FMapManager)
+    return;
+  RefreshFromDisk();
+  for (const TEditorPage& page : QList<TEditorPage>(FPages)) {
+    TMapDocument* document = page.Editor->GetDocument();
+    if (!document || !document->ChangedOnDisk() || !document->NoticeDiskChange())
+      continue;
+    if (!document->IsModified())
+      document->Reload(); // nothing of the user's to lose
+    else
+      AskOutsideChange(document);
+  }
+}
+
+void TMainForm::OfferRecovery()
+{
+  if (!FMapManager)
+    return;
+  const QList<RRecoveryRecord> records = FRecovery->ForMap(FMapManager->ArchiveFileName());
+  if (records.isEmpty())
+    return;
+  QStringList names;
+  for (const RRecoveryRecord& r : records)
+    names.append(r.EntryPath);
+  enum { chRestore, chDiscard, chLater };
+  const int choice = AskChoice(this, DKConsts().SRECOVERY_FOUND_FMT(names.join(u'\n')),
+                               {DKConsts().SCHOICE_RESTORE(), DKConsts().SCHOICE_DISCARD(),
+                                DKConsts().SCHOICE_SHOW_LATER()},
+                               chRestore);
+  if (choice == chLater)
+    return;
+  for (const RRecoveryRecord& r : records) {
+    if (choice == chDiscard) {
+      FRecovery->Remove(r.MapFile, r.EntryPath);
+      continue;
+    }
+    Command([&] {
+      if (!FMapManager->Exists(r.EntryPath)) { // a new entry the package never got
+        FMapManager->CreateFile(r.EntryPath);
+        KRPFrame1->RefreshTree();
+      }
+      OpenPage(r.EntryPath, r.EntryPath);
+      const int index = AppController().IndexOfPage(r.EntryPath);
+      TMapDocument* document = index < 0 ? nullptr : FPages[index].Editor->GetDocument();
+      if (document)
+        document->Restore(r.Text, r.Encoding, r.Stamp);
+    });
+  }
 }
 
 void TMainForm::ShowTabMenu(const QPoint& pos)
@@ -260,7 +332,11 @@ void TMainForm::FillWindowsMenu()
     if (index < 0)
       continue;
     ICommonTabbedEditor* editor = FPages[index].Editor;
-    auto* item = new QAction(CommonDM().FileIcon(editor->GetImageIndex()), PageCaption(editor), miWindows);
+    // The first nine pages are reached by their number from the keyboard.
+    QString caption = PageCaption(editor).replace(u'&', QStringLiteral("&&"));
+    if (FWindowItems.size() < 9)
+      caption = QStringLiteral("&%1 ").arg(FWindowItems.size() + 1) + caption;
+    auto* item = new QAction(CommonDM().FileIcon(editor->GetImageIndex()), caption, miWindows);
     QWidget* sheet = FPages[index].Sheet;
     connect(item, &QAction::triggered, this, [this, sheet] {
       if (jvpgctrlEditors->indexOf(sheet) >= 0)
@@ -296,13 +372,11 @@ void TMainForm::IndentBlock(bool indent)
   editor->endUndoAction();
 }
 
-void TMainForm::UserCommand(int command)
+void TMainForm::ChangeLineComments(bool comment)
 {
   const int index = GetActivePageIndex();
-  if (index < 0 || !AppController().GetCurrentEditor())
-    return;
-  if (auto* frame = dynamic_cast<TCommonTabbedEditorFrame*>(FPages[index].Editor->GetFrame()))
-    frame->ExecuteUserCommand(command);
+  if (index >= 0 && AppController().GetCurrentEditor())
+    FPages[index].Editor->ChangeLineComments(comment);
 }
 
 void TMainForm::GoToLine()
@@ -370,13 +444,17 @@ RShellState TMainForm::CurrentState() const
 
 void TMainForm::UpdateActions()
 {
-  const RActionEnabling e = ComputeEnabling(CurrentState());
+  const RShellState state = CurrentState();
+  const RActionEnabling e = ComputeEnabling(state);
   acCloseKRP->setEnabled(e.CloseKRP);
   acOpenExtFile->setEnabled(e.OpenExtFile);
   acRefresh->setEnabled(e.Refresh);
   for (QAction* a : {acCreateFolder, acCreateTXTFile, acCreateLUAFile})
     a->setEnabled(e.Create);
   acDeleteFolderOrFile->setEnabled(e.Delete);
+  // A greyed Delete on a folder says why (tool bar and menus show it as the tool tip).
+  const bool folderWithFiles = state.MapOpen && state.SelectedChildCount > 0;
+  acDeleteFolderOrFile->setToolTip(folderWithFiles ? DKConsts().SDELETE_ONLY_EMPTY_FOLDERS() : QString());
   acSavePageEditorContent->setEnabled(e.Save);
   acUndo->setEnabled(e.Undo);
   acRedo->setEnabled(e.Redo);

@@ -7,6 +7,24 @@
 #include <QTranslator>
 
 namespace {
+// Qt 6 asks for the file dialog's type column ("Folder", "File", "Drive") under a context of
+// its own that the shipped translations do not carry yet; they still hold these texts under
+// the file dialog's context.
+class TQtTranslator : public QTranslator {
+public:
+  using QTranslator::QTranslator;
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+  {
+    QString text = QTranslator::translate(context, source, disambiguation, n);
+    if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0) {
+      text = QTranslator::translate("QFileDialog", source, disambiguation, n);
+      if (text.isEmpty())
+        text = QTranslator::translate("QFileDialog", source, nullptr, n);
+    }
+    return text;
+  }
+};
+
 void LoadQtTranslation(QTranslator* translator)
 {
   QCoreApplication::removeTranslator(translator);
@@ -21,7 +39,7 @@ void LoadQtTranslation(QTranslator* translator)
 
 void FollowLanguageWithQtTranslations()
 {
-  auto* translator = new QTranslator(QCoreApplication::instance());
+  auto* translator = new TQtTranslator(QCoreApplication::instance());
   LoadQtTranslation(translator);
   QObject::connect(&LanguageManager(), &TLanguageManager::LanguageChanged, translator,
                    [translator] { LoadQtTranslation(translator); });

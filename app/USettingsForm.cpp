@@ -58,17 +58,15 @@ void AddPageNode(QTreeWidget* tree, const QString& path, int pageIndex)
 }
 
 namespace {
-enum { jvspCommons, jvspLua, jvspPath, jvspLangs, jvspEmpty };
+enum { jvspCommons, jvspLua, jvspPath, jvspLangs };
 
 QWidget* Page(QStackedWidget* pages, const char* name, QGroupBox** group, const QString& title)
 {
   auto* page = new QWidget(pages);
   page->setObjectName(QLatin1String(name));
   auto* layout = new QVBoxLayout(page);
-  if (group) {
-    *group = new QGroupBox(title, page);
-    layout->addWidget(*group);
-  }
+  *group = new QGroupBox(title, page);
+  layout->addWidget(*group);
   layout->addStretch();
   pages->addWidget(page);
   return page;
@@ -166,11 +164,10 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
   auto* langs = new QVBoxLayout(group);
   tntlstbxLang = Named(new QListWidget(group), "tntlstbxLang");
   langs->addWidget(tntlstbxLang);
-  Page(JvPageList1, "jvspEmpty", nullptr, {});
   JvPageList1->setCurrentIndex(jvspLua);
 
-  auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), "acOK");
-  auto* cancel = Named(new QPushButton(QStringLiteral("Отмена"), this), "acCancel");
+  auto* ok = Named(new QPushButton(QStringLiteral("&OK"), this), "acOK");
+  auto* cancel = Named(new QPushButton(QStringLiteral("О&тмена"), this), "acCancel");
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &TSettingsForm::acOKExecute);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -187,20 +184,18 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
   const QString editors = c.SOPTIONS_EDITORS();
   AddPageNode(JvPageListTreeView1, c.SOPTIONS_PATHS(), jvspPath);
   AddPageNode(JvPageListTreeView1, c.SOPTIONS_COMMONS(), jvspCommons);
-  AddPageNode(JvPageListTreeView1, editors, jvspEmpty);
+  // Only the Lua editor has settings: no node leads to an empty page.
+  AddPageNode(JvPageListTreeView1, editors, jvspLua);
   AddPageNode(JvPageListTreeView1, editors + QStringLiteral("\\*.lua"), jvspLua);
-  AddPageNode(JvPageListTreeView1, editors + QStringLiteral("\\*.txt"), jvspEmpty);
-  AddPageNode(JvPageListTreeView1, editors + QStringLiteral("\\*.xdb, *.xml"), jvspEmpty);
-  AddPageNode(JvPageListTreeView1, editors + QStringLiteral("\\*.*"), jvspEmpty);
   AddPageNode(JvPageListTreeView1, c.SOPTIONS_LANG(), jvspLangs);
   JvPageListTreeView1->expandAll();
   connect(JvPageListTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item)
       JvPageList1->setCurrentIndex(item->data(0, Qt::UserRole).toInt());
   });
-  // The dialog opens on the Lua editor's page, its node selected.
+  // The dialog opens on the Lua editor's page, its own node (not the Editors one) selected.
   for (QTreeWidgetItemIterator it(JvPageListTreeView1); *it; ++it)
-    if ((*it)->data(0, Qt::UserRole).toInt() == jvspLua) {
+    if ((*it)->data(0, Qt::UserRole).toInt() == jvspLua && (*it)->parent()) {
       JvPageListTreeView1->setCurrentItem(*it);
       break;
     }

@@ -71,14 +71,17 @@ QString UsageText()
                         "Options file: kmse.ini beside the program when its folder is writable\n"
                         "and it is not installed, else kmse.ini in the user's configuration folder.\n"
                         "Data folders (Libs, Languages, Dictionaries): the first that exists of\n"
-                        "beside the program, ../share/kmse relative to it, the user's data folder.\n");
+                        "beside the program, ../share/kmse relative to it, the user's data folder;\n"
+                        "dictionaries come from the system's folder when that one holds none.\n");
 }
 
 QString DataFoldersText(const QString& programDir, const QString& userDataDir)
 {
   QString text = QStringLiteral("\nData folders of this program:\n");
   for (const char* name : {"Libs", "Languages", "Dictionaries"}) {
-    const QString folder = FindDataFolder(QLatin1String(name), programDir, userDataDir);
+    QString folder = FindDataFolder(QLatin1String(name), programDir, userDataDir);
+    if (qstrcmp(name, "Dictionaries") == 0) // an empty own folder gives way to the system's
+      folder = DictionaryFolderInUse(DictionaryFolders(folder));
     text += QStringLiteral("  %1 %2\n")
                 .arg(QLatin1String(name), -13)
                 .arg(QFileInfo(folder).isDir() ? QDir::toNativeSeparators(folder) : QStringLiteral("(not found)"));

@@ -51,7 +51,7 @@ double CpuMs()
 void BM_AnalysisAndLint(benchmark::State& state)
 {
   const QString script = GeneratedScript();
-  const QByteArray bytes = ScriptToEngineText(script);
+  const QByteArray bytes = ScriptToEngineText(script, 1251);
   TExtLuaLibs libs;
   libs.SetFolder(QStringLiteral(KMSE_SOURCE_DIR "/resources/Libs/"));
   libs.Reload(true);

@@ -88,6 +88,14 @@ struct TPage {
     Editor->setCursorPosition(5002, 0);
     Editor->insert(text + "\r\n");
     Editor->setCursorPosition(5002, int(text.size()));
+    Settle();
+  }
+  // What the last change left to do (the check and the outline on their workers, then their
+  // display) is done before the next timed operation, as when the user pauses.
+  void Settle()
+  {
+    while (!Frame.MessagesAreCurrent())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::processEvents();
   }
 };
@@ -144,7 +152,9 @@ void BM_WordMarks(benchmark::State& state)
 {
   TPage& p = Page();
   int n = 0;
-  MeasurePerOperation(state, [&] { p.Editor->setCursorPosition(0, 0); QCoreApplication::processEvents(); }, [&] {
+  // Leaving the line the previous benchmark typed trims its trailing blanks: a change of the
+  // text, whose check is not the word marks' work.
+  MeasurePerOperation(state, [&] { p.Editor->setCursorPosition(0, 0); p.Settle(); }, [&] {
     const int line = 1 + 10 * (n++ % 900);
     p.Editor->setSelection(line, 28, line, 32);
     p.Editor->viewport()->repaint();

@@ -1,4 +1,5 @@
 // The syntax checks the Lua editor runs after every keystroke, on a generated 10,000-line script.
+// The Lua 4.0 parse runs on a thread of its own: its benchmarks count the whole process's time.
 // lua4_over_lua51 and keystroke_over_lua51 compare with one Lua 5.1 compile, timed in the
 // same process: the Lua 4.0 check should stay at or below 1, the keystroke work within 2.5.
 #include "core/lua/ULua4SyntaxChecker.h"
@@ -12,6 +13,8 @@
 #include <chrono>
 
 namespace {
+
+const int CodePage = 1251;
 
 // Valid in Lua 4.0 and 5.1 alike, so both engines read it to the end.
 QString GeneratedScript(int lines)
@@ -52,7 +55,7 @@ const QString& Script()
 
 const QByteArray& ScriptBytes()
 {
-  static const QByteArray bytes = ScriptToEngineText(Script());
+  static const QByteArray bytes = ScriptToEngineText(Script(), CodePage);
   return bytes;
 }
 
@@ -69,14 +72,14 @@ void Lua4Check()
 {
   QString message;
   int line = 0;
-  if (!TLua4SyntaxChecker().Check(Script(), message, line))
+  if (!TLua4SyntaxChecker().Check(Script(), message, line, CodePage))
     std::abort();
 }
 
 // As the Lua page does it: the text put into the code page once, for both engines.
 void Keystroke()
 {
-  const QByteArray bytes = ScriptToEngineText(Script());
+  const QByteArray bytes = ScriptToEngineText(Script(), CodePage);
   QByteArray message;
   int line = 0;
   if (TLua4SyntaxChecker().CheckBytes(bytes, message, line))
@@ -98,14 +101,14 @@ void BM_Lua4Check(benchmark::State& state)
   for (auto _ : state)
     Lua4Check();
 }
-BENCHMARK(BM_Lua4Check)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua4Check)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_Lua5Check(benchmark::State& state)
 {
   for (auto _ : state) {
     QString message;
     int line = 0;
-    TLua5SyntaxChecker().Check(Script(), message, line);
+    TLua5SyntaxChecker().Check(Script(), message, line, CodePage);
   }
 }
 BENCHMARK(BM_Lua5Check)->Unit(benchmark::kMillisecond);
@@ -115,7 +118,7 @@ void BM_Keystroke(benchmark::State& state)
   for (auto _ : state)
     Keystroke();
 }
-BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Hostile shape: 900 nested functions of 150 locals each, then 300,000 global references at
 // the bottom. Telling globals from outer locals must not walk every enclosing function.
@@ -138,7 +141,7 @@ void BM_Lua4NestedLocals(benchmark::State& state)
       std::abort();
   }
 }
-BENCHMARK(BM_Lua4NestedLocals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lua4NestedLocals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The three measured in turn, round after round, so both sides see the same machine load.
 void BM_RatiosToLua51Compile(benchmark::State& state)

@@ -4,7 +4,7 @@
 #include "ui/editors/UUnkFrame.h"
 #include "ui/editors/UUnkFrame_ByteViewer.h"
 #include "ui/editors/UXMLFrame.h"
-#include "ui/editors/UXMLFrame_SourceText.h"
+#include "core/base/UXMLFrame_SourceText.h"
 #include "ui/editors/UXMLFrame_TreeModel.h"
 
 #include <Qsci/qscilexerxml.h>

@@ -12,14 +12,14 @@ int RunCat(const TToolArgs& args)
 {
   TKRPManager package;
   package.Open(args.Positional.at(0));
-  const QString path = args.Positional.at(1);
+  const QString path = TextFromPrintable(args.Positional.at(1)); // as ls shows names
   // Streamed: an entry may be larger than memory allows.
   const bool found = package.ExtractTo(path, [](const char* bytes, qsizetype size) {
     if (std::fwrite(bytes, 1, size_t(size), stdout) != size_t(size))
       throw EKmseError(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
   });
   if (!found) {
-    ToolErr(QStringLiteral("kmse-tool: no entry \"%1\" in \"%2\"").arg(path, package.FileName()));
+    ToolErr(QStringLiteral("kmse-tool: no entry \"%1\" in \"%2\"").arg(PrintableText(path), package.FileName()));
     return teFailed;
   }
   return teSuccess;

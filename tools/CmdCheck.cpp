@@ -1,16 +1,14 @@
-#include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/libs/UExtLuaLibs.h"
 #include "core/lsp/ULspDocument.h"
 #include "core/lua/ULuaLint.h"
 #include "core/lua/ULuaScriptCheck.h"
 #include "core/lua/USyntaxCheckerText.h"
-#include "core/map/UKRPManager.h"
 #include "core/settings/UDataFolders.h"
 #include "tools/UToolCommand.h"
+#include "tools/UToolInputs.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -30,7 +28,7 @@ QByteArray Lua5Bytes(const QByteArray& content)
   if (!encoding)
     return content;
   QStringDecoder decoder(*encoding);
-  return ScriptToEngineText(decoder.decode(content));
+  return ScriptToEngineText(decoder.decode(content), LegacyCodePage());
 }
 
 // "FILE:LINE:COL: warning: MESSAGE" for each lint warning; false when there was one.
@@ -48,42 +46,11 @@ bool LintScript(const QString& name, const QByteArray& content, const REngines& 
 // Prints the failures of one script; true when every check it ran passed.
 bool CheckScript(const QString& name, const QByteArray& content, const REngines& engines)
 {
-  const std::vector<RLuaCheckFinding> findings = CheckLuaScript(content, Lua5Bytes(content), engines.Lua4, engines.Lua5);
+  const std::vector<RLuaCheckFinding> findings = CheckLuaScript(content, Lua5Bytes(content), engines.Lua4, engines.Lua5, LegacyCodePage());
   for (const RLuaCheckFinding& f : findings)
     ToolDiagnostic(name, f.Line, f.Lua4, f.Message);
   const bool linted = engines.Lint == 0 || LintScript(name, content, engines);
   return findings.empty() && linted;
-}
-
-// Inflating stops here: a script is never this large, a deflate bomb would be.
-constexpr qsizetype MaxScriptSize = 64 * 1024 * 1024;
-
-// Checks every ".lua" entry; false when one failed or there is none. An entry that cannot be read
-// is reported and sets `unreadable`; the others are still checked.
-bool CheckPackage(const QString& fileName, const REngines& engines, bool& unreadable)
-{
-  TKRPManager package;
-  package.Open(fileName);
-  bool passed = true;
-  int scripts = 0;
-  for (int i = 0; i < package.Count(); ++i) {
-    const QString entry = package.ItemName(i);
-    if (!entry.endsWith(QLatin1String(".lua"), Qt::CaseInsensitive))
-      continue;
-    std::optional<QByteArray> content;
-    try {
-      content = package.Extract(QLatin1Char('/') + entry, MaxScriptSize);
-    } catch (const EKmseError& e) {
-      ToolDiagnostic(fileName + QLatin1Char('/') + entry, 0, true, e.Message());
-      unreadable = true;
-      continue;
-    }
-    ++scripts;
-    passed = CheckScript(fileName + QLatin1Char('/') + entry, *content, engines) && passed;
-  }
-  if (scripts == 0 && !unreadable)
-    ToolErr(QStringLiteral("kmse-tool: %1: the package holds no .lua file").arg(fileName));
-  return passed && scripts > 0;
 }
 
 int RunCheck(const TToolArgs& args)
@@ -111,7 +78,9 @@ int RunCheck(const TToolArgs& args)
     const QString folder = args.Option(QStringLiteral("libs"), FindDataFolder(QStringLiteral("Libs")));
     if (!QDir(folder).exists() && args.Options.contains(QStringLiteral("libs")))
       return ToolFail(QStringLiteral("--libs: no folder %1").arg(folder));
-    if (QDir(folder).exists()) {
+    if (!QDir(folder).exists())
+      ToolErr(QStringLiteral("kmse-tool: no library folder %1: the lint knows no library names").arg(folder));
+    else {
       libs.SetFolder(folder.endsWith(u'/') ? folder : folder + u'/');
       try {
         libs.Reload(true);
@@ -123,23 +92,11 @@ int RunCheck(const TToolArgs& args)
     engines.Names = &names;
   }
   bool passed = true;
-  bool unreadable = false;
-  for (const QString& fileName : args.Positional) {
-    try {
-      if (fileName.endsWith(QLatin1String(".krp"), Qt::CaseInsensitive)) {
-        passed = CheckPackage(fileName, engines, unreadable) && passed;
-        continue;
-      }
-      QFile file(fileName);
-      if (!file.open(QIODevice::ReadOnly))
-        throw EKmseError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-      passed = CheckScript(fileName, file.readAll(), engines) && passed;
-    } catch (const EKmseError& e) {
-      ToolFail(e.Message());
-      unreadable = true;
-    }
-  }
-  return unreadable ? teUsage : passed ? teSuccess : teFailed;
+  TToolInputs inputs;
+  inputs.Walk(args.Positional, QStringLiteral(".lua"), [&](const QString& name, const TBoundedReader& input) {
+    passed = CheckScript(name, input.ReadAll(), engines) && passed;
+  });
+  return inputs.Status(passed);
 }
 
 } // namespace

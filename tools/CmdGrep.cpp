@@ -1,7 +1,8 @@
 #include "core/map/UMapManager.h"
+#include "core/map/UMapTextLines.h"
 #include "core/resources/UResourcesCache.h"
 #include "core/search/USearchInFiles.h"
-#include "tools/UToolCommand.h"
+#include "tools/UToolInputs.h"
 #include "tools/UToolMap.h"
 
 namespace {
@@ -47,22 +48,25 @@ int RunGrep(const TToolArgs& args)
   OpenToolMap(args, cache, manager);
 
   bool found = false;
-  const RMapSearchStats stats =
-      TMapFileSearch(RMapSearchSnapshot::Of(manager), options).Run({}, {}, [&](const QString& path, const QString& text) {
-        QString out;
-        ForEachLineHit(engine, text, [&](int line, QStringView lineText, const RSearchMatch& m) {
-          out += path + u':' + QString::number(line + 1) + u':' + QString::number(m.Position + 1) + QLatin1String(": ");
-          out += lineText;
-          out += u'\n';
-        });
-        if (!out.isEmpty()) {
-          found = true;
-          ToolOutBytes(out.toUtf8());
-        }
+  TToolInputs inputs;
+  const auto wanted = [&](const QString& path) { return options.SearchesPath(path); };
+  inputs.WalkMap(manager, wanted, [&](const QString& path, const TBoundedReader& input) {
+    QString out;
+    TMapTextLines::Read(input, path, [&](int firstLine, QStringView lines) {
+      ForEachLineHit(engine, lines, [&](int line, QStringView lineText, const RSearchMatch& m) {
+        out += path + u':' + QString::number(firstLine + line + 1) + u':' + QString::number(m.Position + 1) + QLatin1String(": ");
+        out += lineText;
+        out += u'\n';
       });
-  if (stats.Unreadable > 0)
-    ToolErr(QStringLiteral("kmse-tool: %1 entries could not be read and were skipped").arg(stats.Unreadable));
-  return found ? teSuccess : teFailed;
+      // What was found so far goes out before a later part of the text proves unreadable.
+      if (!out.isEmpty()) {
+        found = true;
+        ToolOutBytes(out.toUtf8());
+        out.clear();
+      }
+    });
+  });
+  return inputs.Status(found);
 }
 
 } // namespace
@@ -72,7 +76,7 @@ KMSE_TOOL_REGISTER(TToolCommand{
     QStringLiteral("grep PACKAGE PATTERN [--regex] [--case] [--word] [--kinds lua,txt,xdb,other] [--game DIR]"),
     QStringLiteral("Searches the map's files as the editor's search in map files does (by default scripts and "
                    "texts, case ignored): one \"PATH:LINE:COLUMN: TEXT\" line per match, the column counted in "
-                   "characters from 1. Exit 0 when something matched, 1 when nothing did."),
+                   "characters from 1. Exit 0 when something matched, 1 when nothing did, 2 when an entry could not be read."),
     {QStringLiteral("kinds"), QStringLiteral("game")},
     {QStringLiteral("regex"), QStringLiteral("case"), QStringLiteral("word")},
     2, 2, RunGrep});

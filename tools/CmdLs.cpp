@@ -1,3 +1,4 @@
+#include "core/base/UErrors.h"
 #include "core/map/UMapManager.h"
 #include "core/resources/UResourcesCache.h"
 #include "tools/UToolCommand.h"
@@ -25,10 +26,15 @@ int RunLs(const TToolArgs& args)
   TResourcesCache cache;
   TMapManager manager;
   OpenToolMap(args, cache, manager);
+  // Written a piece at a time: the listing of a large package need not be held whole.
   QString out;
-  for (int i = 0; i < manager.Count(); ++i)
-    out += KindName(manager.KindAt(i)) + u'\t' + manager.PathAt(i) + u'\n';
-  ToolOutBytes(out.toUtf8());
+  for (int i = 0; i < manager.Count(); ++i) {
+    out += KindName(manager.KindAt(i)) + u'\t' + PrintableText(manager.PathAt(i)) + u'\n';
+    if (out.size() >= 32 * 1024 || i + 1 == manager.Count()) {
+      ToolOutBytes(out.toUtf8());
+      out.resize(0);
+    }
+  }
   return teSuccess;
 }
 

@@ -1,32 +1,52 @@
+#include "core/base/ULineStarts.h"
 #include "core/libs/ULuaSrcLibFileParser.h"
 #include "core/lua/ULuaScriptFunctionsScaner.h"
-#include "tools/UToolCommand.h"
+#include "tools/UToolInputs.h"
 
-#include <QFile>
+#include <malloc.h>
 
 namespace {
 
-int RunOutline(const TToolArgs& args)
+// Prints the functions of one script; true when there is one. The lines are gathered and
+// written in large pieces: a script may define hundreds of thousands of functions.
+bool Outline(const QByteArray& source)
 {
-  const QString path = args.Positional.at(0);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return ToolFail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-  const QString text = TLuaSrcLibFileParser::DecodeSource(file.readAll());
+  const QString text = TLuaSrcLibFileParser::DecodeSource(source);
   TLuaScriptFunctionsScaner scaner;
   scaner.Scan(text);
-  // Positions come in text order, so one walk over the text gives every line number.
-  int line = 1;
-  qsizetype at = 0;
+  QString out;
+  const auto flush = [&] {
+    ToolOutBytes(out.toUtf8());
+    out.clear();
+  };
+  const TLineStarts lines(text);
   for (int i = 0; i < scaner.Count(); ++i) {
     const TXIntFuncItem* f = scaner.Items(i);
-    for (; at < f->Position; ++at)
-      if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n')))
-        ++line;
-    ToolOut(QStringLiteral("%1\t%2(%3)\t%4").arg(line).arg(f->Name, f->ParamsText(),
-                                                          f->Complete ? QStringLiteral("complete") : QStringLiteral("incomplete")));
+    // LINE<TAB>NAME(PARAMS)<TAB>complete|incomplete
+    out += QString::number(lines.LineOf(f->Position) + 1);
+    out += u'\t';
+    out += f->Name;
+    out += u'(';
+    out += f->ParamsText();
+    out += f->Complete ? QLatin1String(")\tcomplete\n") : QLatin1String(")\tincomplete\n");
+    if (out.size() >= 64 * 1024)
+      flush();
   }
-  return scaner.Count() > 0 ? teSuccess : teFailed;
+  flush();
+  return scaner.Count() > 0;
+}
+
+int RunOutline(const TToolArgs& args)
+{
+  // The scan makes a few small blocks per function, hundreds of thousands in a large script:
+  // freed through glibc's fast bins they end in one consolidation that took a fifth of the run.
+  mallopt(M_MXFAST, 0);
+  bool found = false;
+  TToolInputs inputs;
+  inputs.Walk(args.Positional, {}, [&](const QString&, const TBoundedReader& input) {
+    found = Outline(input.ReadAll()) || found;
+  });
+  return inputs.Status(found);
 }
 
 } // namespace

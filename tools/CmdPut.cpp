@@ -1,5 +1,7 @@
+#include "core/base/UErrors.h"
 #include "core/map/UKRPManager.h"
 #include "tools/UToolCommand.h"
+#include "tools/UToolMap.h"
 
 namespace {
 
@@ -7,7 +9,9 @@ int RunPut(const TToolArgs& args)
 {
   TKRPManager package;
   package.Open(args.Positional.at(0));
-  package.WriteFile(args.Positional.at(1), args.Positional.at(2));
+  package.HoldSignalsAfterSaves();
+  package.WriteFile(TextFromPrintable(args.Positional.at(1)), args.Positional.at(2)); // PATH as ls shows names
+  ReportSaveWarning(package);
   return teSuccess;
 }
 

@@ -1,18 +1,22 @@
+#include "core/base/UErrors.h"
 #include "core/map/UKRPManager.h"
 #include "tools/UToolCommand.h"
+#include "tools/UToolMap.h"
 
 namespace {
 
 int RunRm(const TToolArgs& args)
 {
-  const QString path = args.Positional.at(1);
+  const QString path = TextFromPrintable(args.Positional.at(1)); // as ls shows names
   TKRPManager package;
   package.Open(args.Positional.at(0));
+  package.HoldSignalsAfterSaves();
   if (package.IndexOf(u'/' + path) < 0) {
-    ToolErr(QStringLiteral("kmse-tool: no entry \"%1\" in \"%2\"").arg(path, package.FileName()));
+    ToolErr(QStringLiteral("kmse-tool: no entry \"%1\" in \"%2\"").arg(PrintableText(path), package.FileName()));
     return teFailed;
   }
   package.Delete(path);
+  ReportSaveWarning(package);
   return teSuccess;
 }
 

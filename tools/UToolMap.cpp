@@ -1,5 +1,6 @@
 #include "tools/UToolMap.h"
 #include "core/base/UErrors.h"
+#include "core/map/UKRPManager.h"
 #include "core/map/UMapManager.h"
 #include "core/resources/UResourcesCache.h"
 
@@ -15,4 +16,10 @@ void OpenToolMap(const TToolArgs& args, TResourcesCache& cache, TMapManager& man
     manager.SetResourcesCache(&cache);
   }
   manager.Open(args.Positional.at(0));
+}
+
+void ReportSaveWarning(const TKRPManager& package)
+{
+  if (!package.SaveWarning().isEmpty())
+    ToolErr(QStringLiteral("kmse-tool: warning: ") + package.SaveWarning());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "tools/UToolCommand.h"
 
+class TKRPManager;
 class TMapManager;
 class TResourcesCache;
 
@@ -8,3 +9,6 @@ class TResourcesCache;
 // files of the map folder join it through `cache`. Raises EKmseError when DIR is no folder or
 // the package cannot be opened.
 void OpenToolMap(const TToolArgs& args, TResourcesCache& cache, TMapManager& manager);
+
+// "kmse-tool: warning: ..." on stderr when the package's last save could not keep its owner.
+void ReportSaveWarning(const TKRPManager& package);

@@ -29,7 +29,7 @@ void PrintHelp()
 {
   ToolOut(QStringLiteral("Usage: kmse-tool COMMAND ARGS... [OPTIONS]\n"
                          "Reads and writes Kaldoran map packages and checks their scripts.\n"
-                         "Options may come before or after the arguments.\n\nCommands:"));
+                         "Options may come before or after the arguments; after \"--\" every word is an argument.\n\nCommands:"));
   for (const auto& c : Commands())
     ToolOut(QStringLiteral("  %1\n      %2").arg(c.Usage, c.Summary));
   ToolOut(QStringLiteral("\nExit status: 0 success, 1 a check failed or nothing found, "
@@ -83,23 +83,35 @@ void ToolDiagnostic(const QString& file, int line, bool error, const QString& me
                    : QStringLiteral("%1: %2: %3").arg(file, kind, message));
 }
 
+// A full disk or a closed pipe must not pass for a complete output.
+int FinishOutput(int exit)
+{
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0)
+    return ToolFail(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+  return exit;
+}
+
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
   QStringList raw = app.arguments().mid(1);
   QString commandName;
   TToolArgs args;
+  bool endOfOptions = false; // after "--" every word is an argument, as in other tools
   for (int i = 0; i < raw.size(); ++i) {
     const QString& a = raw[i];
-    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+    if (endOfOptions) {
+      // taken as an argument below
+    } else if (a == QLatin1String("--")) {
+      endOfOptions = true;
+      continue;
+    } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
       PrintHelp();
-      return teSuccess;
-    }
-    if (a == QLatin1String("--version")) {
+      return FinishOutput(teSuccess);
+    } else if (a == QLatin1String("--version")) {
       ToolOut(QStringLiteral("kmse-tool " KMSE_VERSION));
-      return teSuccess;
-    }
-    if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
+      return FinishOutput(teSuccess);
+    } else if (a.startsWith(QLatin1String("--"))) {
       QString name = a.mid(2);
       int eq = name.indexOf(u'=');
       if (eq >= 0)
@@ -110,7 +122,9 @@ int main(int argc, char** argv)
         args.Options.insert(name, raw[++i]);
       } else
         args.Flags << name;
-    } else if (commandName.isEmpty())
+      continue;
+    }
+    if (commandName.isEmpty())
       commandName = a;
     else
       args.Positional << a;
@@ -134,11 +148,7 @@ int main(int argc, char** argv)
   LanguageManager().ScanForLanguages(DefaultLanguagesFolder());
   LanguageManager().SetCurrentLanguage(TLanguageManager::English);
   try {
-    const int exit = command->Run(args);
-    // A full disk or a closed pipe must not pass for a complete copy.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0)
-      return ToolFail(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    return exit;
+    return FinishOutput(command->Run(args));
   } catch (const EKmseError& e) {
     return ToolFail(e.Message());
   } catch (const std::exception& e) {

@@ -54,3 +54,9 @@ void TAppController::OpenFile(const QString& mapPath, const QString& kindName)
   if (FHost)
     FHost->OpenPage(mapPath, kindName);
 }
+
+void TAppController::ShowStatus(const QString& text)
+{
+  if (FHost)
+    FHost->ShowStatus(text);
+}

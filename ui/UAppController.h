@@ -15,6 +15,8 @@ public:
   virtual int GetActivePageIndex() const = 0;
   // Activates the page open for the path, or opens one whose kind follows kindName's extension.
   virtual void OpenPage(const QString& mapPath, const QString& kindName) = 0;
+  // A short note in the window's status line.
+  virtual void ShowStatus(const QString& text) { Q_UNUSED(text); }
 };
 
 // Process-wide facade over the main window's pages (AppController()). Valid before the window
@@ -33,6 +35,7 @@ public:
   QsciScintilla* GetCurrentEditor() const;
   TEditorCaps GetCurrentEditorCaps() const;
   void OpenFile(const QString& mapPath, const QString& kindName);
+  void ShowStatus(const QString& text);
 
 private:
   TCommonTabbedEditorFrame* ActiveFrame() const;

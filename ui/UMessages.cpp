@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 TMessageHandler& Handler()
@@ -9,13 +10,72 @@ TMessageHandler& Handler()
   static TMessageHandler handler;
   return handler;
 }
+
+TSaveAllHandler& SaveAllHandler()
+{
+  static TSaveAllHandler handler;
+  return handler;
+}
+
+TChoiceHandler& ChoiceHandler()
+{
+  static TChoiceHandler handler;
+  return handler;
+}
 } // namespace
+
+TChoiceHandler SetChoiceHandler(TChoiceHandler handler)
+{
+  TChoiceHandler previous = std::move(ChoiceHandler());
+  ChoiceHandler() = std::move(handler);
+  return previous;
+}
+
+int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int defaultChoice)
+{
+  if (ChoiceHandler())
+    return ChoiceHandler()(text, choices);
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
+  QList<QAbstractButton*> buttons;
+  for (int i = 0; i < choices.size(); ++i)
+    buttons.append(box.addButton(choices[i], i + 1 == choices.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+  if (defaultChoice >= 0 && defaultChoice < buttons.size())
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons[defaultChoice]));
+  box.exec();
+  const int chosen = int(buttons.indexOf(box.clickedButton()));
+  return chosen < 0 ? int(choices.size()) - 1 : chosen;
+}
 
 TMessageHandler SetMessageHandler(TMessageHandler handler)
 {
   TMessageHandler previous = std::move(Handler());
   Handler() = std::move(handler);
   return previous;
+}
+
+TSaveAllHandler SetSaveAllHandler(TSaveAllHandler handler)
+{
+  TSaveAllHandler previous = std::move(SaveAllHandler());
+  SaveAllHandler() = std::move(handler);
+  return previous;
+}
+
+TSaveAllAnswer AskSaveAll(QWidget* parent, const QString& text)
+{
+  if (SaveAllHandler())
+    return SaveAllHandler()(text);
+  if (Handler())
+    return Handler()(TMessageKind::Confirmation, text) ? saDiscard : saCancel;
+  switch (QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+                                QMessageBox::SaveAll | QMessageBox::Discard | QMessageBox::Cancel,
+                                QMessageBox::Cancel)) {
+  case QMessageBox::SaveAll:
+    return saSaveAll;
+  case QMessageBox::Discard:
+    return saDiscard;
+  default:
+    return saCancel;
+  }
 }
 
 bool ShowMessage(QWidget* parent, TMessageKind kind, const QString& text, const QString& caption)

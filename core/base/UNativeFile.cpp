@@ -2,6 +2,7 @@
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -57,18 +58,40 @@ QByteArray ReadNativeFile(const QByteArray& path)
   return data;
 }
 
-void WriteNativeFile(const QByteArray& path, const QByteArray& data)
+namespace {
+
+// The rename should reach the disk too; a folder that cannot be flushed still holds the change.
+void FlushFolderOf(const QByteArray& path)
+{
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+  const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void Replace(const QByteArray& path, const QByteArray& data, bool mustExist)
 {
   struct stat st;
-  if (::stat(path.constData(), &st) != 0)
-    Fail("write", path, errno);
-  if (!S_ISREG(st.st_mode))
+  const bool exists = ::stat(path.constData(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode))
     Fail("write", path, EISDIR);
-  QByteArray temp = path + ".kmse-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  if (!exists && (mustExist || errno != ENOENT))
+    Fail("write", path, errno);
+  // A new file gets what the umask allows, as any file the user makes.
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = path + ".kmse-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST)
+      break;
+  }
   if (fd < 0)
     Fail("write", path, errno);
-  bool ok = WriteAll(fd, data) && ::fchmod(fd, st.st_mode & 07777) == 0 && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, data) && (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -82,4 +105,11 @@ void WriteNativeFile(const QByteArray& path, const QByteArray& data)
     ::unlink(temp.constData());
     Fail("write", path, error);
   }
+  FlushFolderOf(path);
 }
+
+} // namespace
+
+void WriteNativeFile(const QByteArray& path, const QByteArray& data) { Replace(path, data, true); }
+
+void ReplaceNativeFile(const QByteArray& path, const QByteArray& data) { Replace(path, data, false); }

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,8 +65,16 @@ std::array<std::array<char, 4096>, SlotCount> GSlotPaths;
 volatile sig_atomic_t GSlotUsed[SlotCount] = {};
 std::mutex GSlotLock;
 
+// Set from the rename on: the save is done, so a signal then waits for ReleaseSignals.
+volatile sig_atomic_t GHolding = 0;
+volatile sig_atomic_t GPending = 0;
+
 void RemoveOnSignal(int signal)
 {
+  if (GHolding) {
+    GPending = signal;
+    return;
+  }
   for (int i = 0; i < SlotCount; ++i)
     if (GSlotUsed[i])
       ::unlink(GSlotPaths[i].data());
@@ -111,6 +120,13 @@ void FreeSlot(int slot)
     GSlotUsed[slot] = 0;
 }
 
+// A user's login name, else the number.
+QString UserName(uid_t uid)
+{
+  const passwd* user = getpwuid(uid);
+  return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
 } // namespace
 
 std::optional<RFileStamp> FileStamp(const QString& path)
@@ -125,6 +141,20 @@ QString ResolvedFilePath(const QString& path)
 {
   const QString resolved = QFileInfo(path).canonicalFilePath();
   return resolved.isEmpty() ? path : resolved;
+}
+
+QString ReplaceRefusal(const QString& path)
+{
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0)
+    return ErrnoText();
+  if (S_ISDIR(st.st_mode))
+    return QStringLiteral("it is a folder");
+  // The write bits count even for a user the system would let write anyway.
+  if (!(st.st_mode & 0222) || ::access(name.constData(), W_OK) != 0)
+    return errno == EROFS ? ErrnoText() : QStringLiteral("the file is read-only");
+  return {};
 }
 
 TPlatformFile::~TPlatformFile() { Close(); }
@@ -156,7 +186,8 @@ bool TPlatformFile::OpenOnce(const QString& path, bool lock, bool& replaced)
 {
   Close();
   const QByteArray name = QFile::encodeName(path);
-  FFd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  // Not waiting on a FIFO of that name: anything but a regular file is refused below.
+  FFd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st {};
   if (FFd < 0 || fstat(FFd, &st) != 0) {
     FError = ErrnoText();
@@ -225,8 +256,13 @@ bool TReplacementFile::Create(const QString& target, const TPlatformFile& like)
   if (flock(FFd, LOCK_EX | LOCK_NB) != 0)
     return Fail();
   // Only root may give the file away; a member of the package's group may still keep that.
-  if (fchown(FFd, uid_t(like.FOwner), gid_t(like.FGroup)) != 0 && fchown(FFd, uid_t(-1), gid_t(like.FGroup)) != 0) {
-    // the file stays ours, as any new file would be
+  FWarning.clear();
+  if (fchown(FFd, uid_t(like.FOwner), gid_t(like.FGroup)) != 0) {
+    const bool groupKept = fchown(FFd, uid_t(-1), gid_t(like.FGroup)) == 0;
+    if (uid_t(like.FOwner) != geteuid())
+      FWarning = QStringLiteral("the file belonged to %1 and now belongs to %2%3")
+                     .arg(UserName(like.FOwner), UserName(geteuid()),
+                          groupKept ? QString() : QStringLiteral(", its group changed too"));
   }
   if (fchmod(FFd, mode_t(like.FMode)) != 0)
     return Fail();
@@ -306,10 +342,23 @@ bool TReplacementFile::Flush()
   return fsync(FFd) == 0 || Fail();
 }
 
+void ReleaseSignals()
+{
+  GHolding = 0;
+  if (const int signal = GPending) {
+    GPending = 0;
+    ::raise(signal);
+  }
+}
+
 bool TReplacementFile::Commit()
 {
-  if (::rename(FPath.constData(), FTarget.constData()) != 0)
-    return Fail();
+  GHolding = 1;
+  if (::rename(FPath.constData(), FTarget.constData()) != 0) {
+    Fail();
+    ReleaseSignals();
+    return false;
+  }
   FreeSlot(std::exchange(FSlot, -1));
   FPath.clear();
   ::close(std::exchange(FFd, -1));
@@ -348,8 +397,12 @@ void TReplacementFile::RemoveStale(const QString& target)
     if (name.size() != start.size() + 6 || !name.startsWith(start))
       continue;
     const QByteArray path = (slash < 0 ? QByteArray() : folder) + name;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
+    // Only regular files: opening a FIFO of that name without O_NONBLOCK would wait for
+    // a writer that never comes, with the writers' lock held.
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
       continue;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)

@@ -20,6 +20,11 @@ std::optional<RFileStamp> FileStamp(const QString& path);
 // The file a path names once symbolic links are followed (the path itself when it names none).
 QString ResolvedFilePath(const QString& path);
 
+// Why a save may not replace the file `path` names: the system's reason when it cannot be looked
+// at (gone, a folder without search permission, a loop of links), "the file is read-only" when
+// it has no write permission bit or the user may not write it; empty when it may.
+QString ReplaceRefusal(const QString& path);
+
 // An existing file opened for reading. OpenLocked also takes the writers' lock (waiting for the
 // writer that holds it) and makes sure the file it locked is still the one the path names, since
 // a writer that held the lock replaces the file. The lock ends with the object or the process.
@@ -49,6 +54,12 @@ private:
   mutable QString FError;
 };
 
+// Commit holds SIGINT, SIGTERM and SIGHUP from the rename on: the new file is in place, so the
+// save is done and the program should say so. ReleaseSignals lets a held signal through (a program
+// that goes on after the save); a command that ends after its save never calls it and exits
+// with its own status.
+void ReleaseSignals();
+
 // The new version of a file, written beside it under a hidden name of its own
 // (".NAME.kmse-XXXXXX") with the old file's mode and, where allowed, owner. Commit flushes it,
 // renames it over the target and flushes the folder, so that a crash leaves the old or the new
@@ -69,6 +80,9 @@ public:
   bool Commit();
   void Drop();
   QString ErrorString() const { return FError; }
+  // What Create could not keep of the old file (its owner, when another user's file is saved);
+  // empty when all was kept.
+  QString Warning() const { return FWarning; }
 
   // Removes what saves of `target` that died left behind; only files no live save holds.
   static void RemoveStale(const QString& target);
@@ -82,4 +96,5 @@ private:
   int FFd = -1;
   int FSlot = -1;
   mutable QString FError;
+  QString FWarning;
 };

@@ -22,32 +22,25 @@ QString NamedToken(const QString& message, bool lua4)
   return message.mid(start + open.size(), stop - start - open.size());
 }
 
-// Lua 4.0 counts lines at LF only; Lua 5.1 at every line break, as the protocol does.
-std::pair<qsizetype, qsizetype> EngineLine(const TLspDocument& document, int line, bool lua4)
+// The checkers count lines as the editor and the protocol do.
+std::pair<qsizetype, qsizetype> FindingLine(const TLspDocument& document, int line)
 {
-  const QString& text = document.Text();
-  if (!lua4) {
-    const int index = qBound(0, line - 1, document.LineCount() - 1);
-    return {document.OffsetOf({index, 0}), document.LineEnd(index)};
-  }
-  qsizetype start = 0;
-  for (int n = 1; n < line; ++n) {
-    const qsizetype lf = text.indexOf(u'\n', start);
-    if (lf < 0)
-      break;
-    start = lf + 1;
-  }
-  qsizetype end = text.indexOf(u'\n', start);
-  if (end < 0)
-    end = text.size();
-  if (end > start && text[end - 1] == u'\r')
-    --end;
-  return {start, end};
+  const int index = qBound(0, line - 1, document.LineCount() - 1);
+  return {document.OffsetOf({index, 0}), document.LineEnd(index)};
+}
+
+// Lua 5.1 messages start with the blank that followed the line number.
+QString DiagnosticMessage(const RLuaCheckFinding& finding)
+{
+  qsizetype blanks = 0;
+  while (!finding.Lua4 && blanks < finding.Message.size() && finding.Message[blanks] == u' ')
+    ++blanks;
+  return finding.Message.mid(blanks);
 }
 
 QJsonObject Diagnostic(const TLspDocument& document, const QByteArray& engineText, const RLuaCheckFinding& finding)
 {
-  auto [from, to] = EngineLine(document, finding.Line, finding.Lua4);
+  auto [from, to] = FindingLine(document, finding.Line);
   const QString token = NamedToken(finding.Message, finding.Lua4);
   // the engine text has one byte per character of the document, so its offsets are ours
   const qsizetype end = finding.Lua4 && !token.isEmpty() ? TLua4SyntaxChecker::ErrorEnd(engineText) : -1;
@@ -67,7 +60,7 @@ QJsonObject Diagnostic(const TLspDocument& document, const QByteArray& engineTex
   return {{"range", LspRange(document, from, to)},
           {"severity", finding.Lua4 ? dsError : dsWarning},
           {"source", finding.Lua4 ? "lua4" : "lua5"},
-          {"message", finding.Message}};
+          {"message", DiagnosticMessage(finding)}};
 }
 
 } // namespace
@@ -77,11 +70,11 @@ QJsonObject LspRange(const TLspDocument& document, qsizetype from, qsizetype to)
   return {{"start", JsonPosition(document.PositionOf(from))}, {"end", JsonPosition(document.PositionOf(to))}};
 }
 
-QJsonArray ScriptDiagnostics(const TLspDocument& document)
+QJsonArray ScriptDiagnostics(const TLspDocument& document, int codePage)
 {
   QJsonArray diagnostics;
-  const QByteArray engineText = ScriptToEngineText(document.Text());
-  for (const RLuaCheckFinding& finding : CheckLuaScript(engineText))
+  const QByteArray engineText = ScriptToEngineText(document.Text(), codePage);
+  for (const RLuaCheckFinding& finding : CheckLuaScript(engineText, codePage))
     diagnostics.append(Diagnostic(document, engineText, finding));
   return diagnostics;
 }

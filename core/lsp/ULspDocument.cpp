@@ -10,26 +10,12 @@ const TLuaAnalysis& TLspDocument::Analysis() const
   return *FAnalysis;
 }
 
-void TLspDocument::IndexLines()
-{
-  FAnalysis.reset();
-  FLineStarts.assign(1, 0);
-  const QChar* data = FText.constData();
-  const qsizetype size = FText.size();
-  for (qsizetype i = 0; i < size; ++i) {
-    if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
-      ++i;
-    if (data[i] == u'\n' || data[i] == u'\r')
-      FLineStarts.push_back(i + 1);
-  }
-}
-
 qsizetype TLspDocument::LineEnd(int line) const
 {
   if (line + 1 >= LineCount())
     return FText.size();
-  qsizetype end = FLineStarts[size_t(line) + 1] - 1;
-  if (end > FLineStarts[size_t(line)] && FText[end] == u'\n' && FText[end - 1] == u'\r')
+  qsizetype end = FLines.Start(line + 1) - 1;
+  if (end > FLines.Start(line) && FText[end] == u'\n' && FText[end - 1] == u'\r')
     --end;
   return end;
 }
@@ -40,17 +26,16 @@ qsizetype TLspDocument::OffsetOf(RLspPosition position) const
     return 0;
   if (position.Line >= LineCount())
     return FText.size();
-  const qsizetype start = FLineStarts[size_t(position.Line)];
+  const qsizetype start = FLines.Start(position.Line);
   return std::clamp<qsizetype>(start + qMax(0, position.Character), start, LineEnd(position.Line));
 }
 
 RLspPosition TLspDocument::PositionOf(qsizetype offset) const
 {
   offset = std::clamp<qsizetype>(offset, 0, FText.size());
-  const auto it = std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset) - 1;
-  const int line = int(it - FLineStarts.begin());
+  const int line = FLines.LineOf(offset);
   // an offset inside a line break counts as the line's end
-  return {line, int(std::min(offset, LineEnd(line)) - *it)};
+  return {line, int(std::min(offset, LineEnd(line)) - FLines.Start(line))};
 }
 
 void TLspDocument::Replace(RLspPosition start, RLspPosition end, const QString& text, int version)
@@ -61,12 +46,14 @@ void TLspDocument::Replace(RLspPosition start, RLspPosition end, const QString& 
     std::swap(from, to);
   FText.replace(from, to - from, text);
   FVersion = version;
-  IndexLines();
+  FLines = TLineStarts(FText);
+  FAnalysis.reset();
 }
 
 void TLspDocument::SetText(const QString& text, int version)
 {
   FText = text;
   FVersion = version;
-  IndexLines();
+  FLines = TLineStarts(FText);
+  FAnalysis.reset();
 }

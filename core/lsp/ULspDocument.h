@@ -1,7 +1,7 @@
 #pragma once
+#include "core/base/ULineStarts.h"
 #include <QString>
 #include <memory>
-#include <vector>
 
 class TLuaAnalysis;
 
@@ -17,11 +17,11 @@ struct RLspPosition {
 class TLspDocument {
 public:
   TLspDocument() = default;
-  TLspDocument(const QString& text, int version) : FText(text), FVersion(version) { IndexLines(); }
+  TLspDocument(const QString& text, int version) : FText(text), FVersion(version), FLines(text) {}
 
   const QString& Text() const { return FText; }
   int Version() const { return FVersion; }
-  int LineCount() const { return int(FLineStarts.size()); }
+  int LineCount() const { return FLines.Count(); }
 
   // A column past the end of its line means the line's end; a line past the last means the
   // end of the text (as clients expect). Never splits a CR LF pair.
@@ -36,10 +36,8 @@ public:
   void SetText(const QString& text, int version);
 
 private:
-  void IndexLines();
-
   QString FText;
   int FVersion = 0;
-  std::vector<qsizetype> FLineStarts{0};
   mutable std::shared_ptr<const TLuaAnalysis> FAnalysis;
+  TLineStarts FLines;
 };

@@ -62,8 +62,8 @@ TLspServer::TLspServer(TSend send, ROptions options)
     {QStringLiteral("textDocument/didClose"), &TLspServer::DidClose},
     {QStringLiteral("workspace/didChangeConfiguration"), &TLspServer::DidChangeConfiguration},
   };
-  if (FOptions.CodePage != 0)
-    SetLegacyCodePage(FOptions.CodePage);
+  if (FOptions.CodePage == 0)
+    FOptions.CodePage = LegacyCodePage();
 }
 
 TLspServer::~TLspServer() = default;
@@ -260,9 +260,9 @@ void TLspServer::ApplySettings(const QJsonObject& settings)
   if (s.contains("codepage")) {
     const int codePage = s.value("codepage").toInt();
     if (IsSupportedCodePage(codePage))
-      SetLegacyCodePage(codePage);
+      FOptions.CodePage = codePage;
     else
-      Log(ltWarning, QStringLiteral("code page %1 is not supported; keeping %2").arg(s.value("codepage").toVariant().toString()).arg(LegacyCodePage()));
+      Log(ltWarning, QStringLiteral("code page %1 is not supported; keeping %2").arg(s.value("codepage").toVariant().toString()).arg(FOptions.CodePage));
   }
   if (s.contains("libs") && s.value("libs").toString() != FOptions.LibsFolder) {
     FOptions.LibsFolder = s.value("libs").toString();
@@ -401,7 +401,7 @@ void TLspServer::Publish(const QString& uri)
   if (document.Text().size() > FOptions.MaxCheckedChars)
     Log(ltWarning, QStringLiteral("%1 is too large to check (%2 characters)").arg(uri).arg(document.Text().size()));
   else {
-    diagnostics = ScriptDiagnostics(document);
+    diagnostics = ScriptDiagnostics(document, FOptions.CodePage);
     if (FLintKinds != 0)
       for (const QJsonValue& d : LspLintDiagnostics(document, LintNames(), FLintKinds))
         diagnostics.append(d);

@@ -21,7 +21,7 @@ public:
 
   struct ROptions {
     QString LibsFolder;                        // the *.xlib folder; empty: no libraries
-    int CodePage = 0;                          // 0: keep the process's legacy code page
+    int CodePage = 0;                          // of the scripts' bytes; 0: the process's default
     int DiagnosticsDelayMs = 10;               // quiet time before a changed document is checked
     qsizetype MaxCheckedChars = 16 * 1024 * 1024; // larger documents are kept but not checked
   };

@@ -100,7 +100,14 @@ QByteArray TLua4Lexer::LastText() const
 // escapes already resolved, up to stop.
 QByteArray TLua4Lexer::StringText(size_t stop) const
 {
-  QByteArray out(1, FData[FTextStart]);
+  std::string value;
+  DecodeString(stop, value);
+  return FData[FTextStart] + QByteArray(value.data(), qsizetype(value.size()));
+}
+
+// The characters of the quoted string that starts at FTextStart, up to stop, escapes resolved.
+void TLua4Lexer::DecodeString(size_t stop, std::string& out) const
+{
   size_t p = FTextStart + 1;
   while (p < stop) {
     char c = FData[p++];
@@ -131,7 +138,18 @@ QByteArray TLua4Lexer::StringText(size_t stop) const
         out += c;
     }
   }
-  return out;
+}
+
+// The value of the string just read: the text between the delimiters, escapes resolved.
+std::string_view TLua4Lexer::StringValue()
+{
+  if (FData[FTextStart] == '[')
+    return std::string_view(FData + FTextStart + 2, FTextEnd - FTextStart - 4);
+  if (!FEscaped)
+    return std::string_view(FData + FTextStart + 1, FTextEnd - FTextStart - 2);
+  std::string& value = FDecoded.emplace_back();
+  DecodeString(FTextEnd - 1, value);
+  return value;
 }
 
 void TLua4Lexer::ReadString()
@@ -139,6 +157,7 @@ void TLua4Lexer::ReadString()
   const char quote = FData[FPos];
   FTextKind = ltString;
   FTextStart = FPos++;
+  FEscaped = false;
   for (;;) {
     if (FPos >= FSize || FData[FPos] == '\n') {
       QByteArray text = StringText(FPos);
@@ -150,6 +169,7 @@ void TLua4Lexer::ReadString()
     ++FPos;
     if (c != '\\' || FPos >= FSize)
       continue;
+    FEscaped = true;
     const char e = FData[FPos];
     if (e == '\n') {
       ++FLine;
@@ -283,6 +303,7 @@ int TLua4Lexer::Lex(RLua4Token& token)
       ++FPos;
       if (FPos < FSize && FData[FPos] == '[') {
         ReadLongString();
+        token.Name = StringValue();
         return ltString;
       }
       return '[';
@@ -301,6 +322,7 @@ int TLua4Lexer::Lex(RLua4Token& token)
     case '"':
     case '\'':
       ReadString();
+      token.Name = StringValue();
       return ltString;
     case '.':
       ++FPos;

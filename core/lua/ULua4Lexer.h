@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <cstddef>
+#include <deque>
+#include <string>
 #include <string_view>
 
 // Tokens of Lua 4.0. Single characters are their own byte values; the rest start above them.
@@ -13,8 +15,10 @@ enum TLua4Token : int {
 
 struct RLua4Token {
   int Kind = ltEos;
-  std::string_view Name; // the spelling of a name or reserved word
-  size_t Start = 0;      // offset of the token's first character
+  // The spelling of a name, or the value of a string: the engine keeps one string object per
+  // value, so "x", [[x]] and the name x are the same string to it.
+  std::string_view Name;
+  size_t Start = 0; // offset of the token's first character
 };
 
 // A lexical or syntax error, its text already in Lua 4.0's form.
@@ -33,6 +37,8 @@ public:
   // "<what>;\n  last token read: `TOKEN' at line N in CHUNK", TOKEN being the current token's text.
   [[noreturn]] void Error(const QByteArray& what, int currentToken) const;
   [[noreturn]] void ErrorAt(const QByteArray& what, std::string_view tokenText) const;
+  // An error the engine raises without the lexer's form ("constant table overflow").
+  [[noreturn]] void Fail(const QByteArray& message) const { throw ELua4Error{message, FPos}; }
   static QByteArray TokenString(int token); // the fixed spelling; empty for names, numbers, strings
 
 private:
@@ -42,6 +48,8 @@ private:
   void ReadNumber(size_t start, bool point);
   int ReadName(RLua4Token& token);
   QByteArray StringText(size_t stop) const;
+  void DecodeString(size_t stop, std::string& out) const;
+  std::string_view StringValue();
   QByteArray LastText() const;
 
   const char* FData;
@@ -53,4 +61,6 @@ private:
   int FTextKind = ltEos;
   size_t FTextStart = 0;
   size_t FTextEnd = 0;
+  bool FEscaped = false;            // the last quoted string holds a backslash
+  std::deque<std::string> FDecoded; // values of strings with escapes, alive as long as the lexer
 };

@@ -1,5 +1,10 @@
 #include "core/lua/ULua4Parser.h"
 
+#include <QThread>
+#include <exception>
+#include <memory>
+#include <new>
+
 namespace {
 
 // The compiler's limits, as the engine reports them.
@@ -8,11 +13,29 @@ const int MaxLocals = 200;
 const int MaxParams = 100;
 const int MaxUpvalues = 32;
 const int MaxAssignVars = 254;
-const int ListFlush = 64;   // list items stored per instruction
-const int RecordFlush = 32; // record fields stored per instruction
-// Nesting of blocks, functions and subexpressions; far beyond what scripts use, and small
-// enough that the recursion stays well inside a thread's stack.
-const int MaxDepth = 2000;
+const int ListFlush = 62;   // list items stored per instruction: a quarter of the stack
+const int RecordFlush = 31; // record fields stored per instruction
+const int MaxListGroups = 131071; // the largest operand of the list store instruction
+const int MaxConstants = 131071;  // string constants of one function
+const int MaxFunctions = 131070;  // function bodies directly inside one function
+// Nesting of blocks, functions and subexpressions. The engine counts none and fails where its C
+// stack ends (about 10,650 nested parentheses or 4,000 blocks with a 1 MB stack); this is well
+// beyond that, and ParseStackSize holds it in every build.
+const int MaxDepth = 25000;
+// A release build needs at most about 300 bytes of stack per level, 7.5 MB in all; unoptimised
+// and sanitizer builds need several times that. The stack is reserved, only used as deep as
+// the nesting goes.
+#if defined(__SANITIZE_ADDRESS__)
+const unsigned ParseStackSize = 256u << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const unsigned ParseStackSize = 256u << 20;
+#else
+const unsigned ParseStackSize = 64u << 20;
+#endif
+#else
+const unsigned ParseStackSize = 64u << 20;
+#endif
 
 const char* const Self = "self";
 const char* const Arg = "arg";
@@ -60,7 +83,31 @@ TLua4Parser::TLua4Parser(const char* data, size_t size, const QByteArray& chunkN
 {
 }
 
+// On a thread of its own, whose stack is reserved but only used as deep as the nesting goes.
 RLua4Chunk TLua4Parser::Parse()
+{
+  RLua4Chunk chunk;
+  std::exception_ptr failure;
+  bool ran = false;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    ran = true;
+    try {
+      chunk = ParseHere();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }));
+  thread->setStackSize(ParseStackSize);
+  thread->start();
+  thread->wait();
+  if (failure)
+    std::rethrow_exception(failure);
+  if (!ran) // no thread to be had: as the engine does when memory runs out
+    throw std::bad_alloc();
+  return chunk;
+}
+
+RLua4Chunk TLua4Parser::ParseHere()
 {
   TFunc main;
   FFs = &main;
@@ -183,8 +230,10 @@ void TLua4Parser::NewLocal(std::string_view name, int n)
 void TLua4Parser::ActivateLocals(int n)
 {
   for (int i = 0; i < n; ++i) {
+    const int id = StringId(FFs->Pending[size_t(i)]);
     FFs->Active.push_back(FFs->Pending[size_t(i)]);
-    ++FLocalCounts[FFs->Pending[size_t(i)]];
+    FFs->ActiveIds.push_back(id);
+    ++FLocalCounts[size_t(id)];
     if (FObs)
       FObs->LocalDeclared(FFs->Pending[size_t(i)]);
   }
@@ -195,8 +244,9 @@ void TLua4Parser::ActivateLocals(int n)
 void TLua4Parser::RemoveLocals(int n)
 {
   for (int i = 0; i < n; ++i) {
-    --FLocalCounts[FFs->Active.back()];
+    --FLocalCounts[size_t(FFs->ActiveIds.back())];
     FFs->Active.pop_back();
+    FFs->ActiveIds.pop_back();
   }
   FAllLocals -= n;
   if (FObs && n > 0)
@@ -204,12 +254,41 @@ void TLua4Parser::RemoveLocals(int n)
 }
 
 // A local of an enclosing function, the current one having no local of that name.
-bool TLua4Parser::IsOuterLocal(std::string_view name) const
+bool TLua4Parser::IsOuterLocal(int id) const
 {
-  if (FAllLocals == int(FFs->Active.size()))
-    return false;
-  auto it = FLocalCounts.find(name);
-  return it != FLocalCounts.end() && it->second > 0;
+  return FAllLocals != int(FFs->Active.size()) && FLocalCounts[size_t(id)] > 0;
+}
+
+int TLua4Parser::StringId(std::string_view value)
+{
+  const int id = FStrings.Id(value);
+  if (id == int(FLocalCounts.size())) {
+    FLocalCounts.push_back(0);
+    FConstantHints.push_back(-1);
+  }
+  return id;
+}
+
+// The index of the value among the function's string constants, appended unless the value's one
+// remembered index still names it there.
+int TLua4Parser::StringConstant(TFunc* fs, int id)
+{
+  int& hint = FConstantHints[size_t(id)];
+  if (hint >= 0 && hint < int(fs->Constants.size()) && fs->Constants[size_t(hint)] == id)
+    return hint;
+  if (int(fs->Constants.size()) >= MaxConstants)
+    FLex.Fail("constant table overflow");
+  hint = int(fs->Constants.size());
+  fs->Constants.push_back(id);
+  return hint;
+}
+
+// A field, method or record key name: a string constant.
+std::string_view TLua4Parser::NameConstant()
+{
+  const std::string_view name = CheckName();
+  StringConstant(FFs, StringId(name));
+  return name;
 }
 
 int TLua4Parser::LocalIndex(const TFunc* fs, std::string_view name) const
@@ -394,7 +473,7 @@ void TLua4Parser::FuncStat(int line)
     needSelf = FTok.Kind == ':';
     Next();
     ToStack(v);
-    const std::string_view field = CheckName();
+    const std::string_view field = NameConstant();
     if (FObs)
       FObs->FieldNamed(field);
     Push(1);
@@ -489,6 +568,9 @@ void TLua4Parser::Body(bool needSelf, int line, size_t keyword)
   FFs = fs.Prev;
   const int upvalues = int(fs.Upvalues.size());
   Push(upvalues); // the closure takes its upvalues from the stack
+  if (FFs->Functions >= MaxFunctions)
+    FLex.Fail("constant table overflow");
+  ++FFs->Functions;
   Pop(upvalues);
   Push(1);        // and takes a slot of its own, with or without them
   Leave();
@@ -562,7 +644,9 @@ void TLua4Parser::ListFields()
     if (FTok.Kind == ';' || FTok.Kind == '}')
       break;
     Exp1();
-    if (++n % ListFlush == 0)
+    ++n;
+    CheckLimit(n / ListFlush, MaxListGroups, "`item groups' in a list initializer");
+    if (n % ListFlush == 0)
       Pop(ListFlush);
   }
   Pop(n % ListFlush);
@@ -585,7 +669,7 @@ void TLua4Parser::RecFields() // each field is a key and a value
 void TLua4Parser::RecField()
 {
   if (FTok.Kind == ltName) {
-    CheckName();
+    NameConstant();
     Push(1);
   } else if (FTok.Kind == '[') {
     Next();
@@ -670,6 +754,8 @@ void TLua4Parser::SimpleExp(RExp& v)
     Push(1);
     return;
   case ltString:
+    StringConstant(FFs, StringId(FTok.Name));
+    [[fallthrough]];
   case ltNil:
     Push(1);
     Next();
@@ -710,7 +796,7 @@ void TLua4Parser::VarOrFunc(RExp& v, bool watch)
     case '.': {
       Next();
       ToStack(v);
-      const std::string_view field = CheckName();
+      const std::string_view field = NameConstant();
       if (FObs)
         FObs->FieldNamed(field);
       Push(1);
@@ -728,8 +814,8 @@ void TLua4Parser::VarOrFunc(RExp& v, bool watch)
       break;
     case ':': {
       Next();
+      const std::string_view method = NameConstant();
       ToStack(v);
-      const std::string_view method = CheckName();
       if (FObs)
         FObs->FieldNamed(method);
       Push(1); // the object again, below the method
@@ -764,8 +850,10 @@ void TLua4Parser::SingleVar(std::string_view name, RExp& v)
       FObs->NameResolved(name, ILua4ParseObserver::nkLocal);
     return;
   }
-  if (IsOuterLocal(name))
+  const int id = StringId(name);
+  if (IsOuterLocal(id))
     FLex.ErrorAt("cannot access a variable in outer scope", name);
+  StringConstant(FFs, id);
   if (FObs)
     FObs->NameResolved(name, ILua4ParseObserver::nkGlobal);
   v.Kind = ekGlobal;
@@ -778,16 +866,19 @@ void TLua4Parser::PushUpvalue(std::string_view name)
 {
   const bool own = LocalIndex(FFs, name) >= 0; // the name is looked up from the inside out
   const int outer = !own && FFs->Prev ? LocalIndex(FFs->Prev, name) : -1;
-  if (own || (outer < 0 && IsOuterLocal(name)))
+  const int id = StringId(name);
+  if (own || (outer < 0 && IsOuterLocal(id)))
     FLex.ErrorAt("upvalue must be global or local to immediately outer scope", name);
   if (!FFs->Prev)
     FLex.ErrorAt("cannot access upvalue in main", name);
   if (FObs)
     FObs->NameResolved(name, ILua4ParseObserver::nkUpvalue);
-  RUpvalue up = outer >= 0 ? RUpvalue{true, outer, {}} : RUpvalue{false, -1, name};
+  // a global is its name's constant in the enclosing function, which a use of the same value
+  // as a constant anywhere in between may have moved to a new index: then it is a new upvalue
+  const RUpvalue up = outer >= 0 ? RUpvalue{true, outer} : RUpvalue{false, StringConstant(FFs->Prev, id)};
   bool known = false;
   for (const RUpvalue& u : FFs->Upvalues)
-    known = known || (u.Local == up.Local && u.Index == up.Index && u.Name == up.Name);
+    known = known || (u.Local == up.Local && u.Index == up.Index);
   if (!known) {
     CheckLimit(int(FFs->Upvalues.size()) + 1, MaxUpvalues, "upvalues");
     FFs->Upvalues.push_back(up);
@@ -822,6 +913,7 @@ int TLua4Parser::FuncArgs(int self)
     Constructor();
     break;
   case ltString:
+    StringConstant(FFs, StringId(FTok.Name));
     Push(1);
     Next();
     break;

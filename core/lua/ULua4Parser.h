@@ -1,10 +1,10 @@
 #pragma once
 #include "core/lua/ULua4Lexer.h"
 #include "core/lua/ULua4ParseObserver.h"
+#include "core/lua/ULua4Strings.h"
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // What running a compiled chunk needs to know: the engine executes nothing but the chunk's
@@ -15,8 +15,10 @@ struct RLua4Chunk {
 };
 
 // Recursive-descent compiler of the Lua 4.0 grammar that checks without generating code. It
-// follows the code generator's stack use closely enough to report the same limits; the
-// recursion is bounded so deep nesting ends in an error rather than a stack overflow.
+// follows the code generator's stack use, constant tables and upvalues closely enough to report
+// the same limits. The engine counts no nesting; the parse runs on a thread of its own with a
+// stack large enough for far more nesting than the engine survives, and only beyond that
+// depth reports the nesting as too complex.
 class TLua4Parser {
 public:
   TLua4Parser(const char* data, size_t size, const QByteArray& chunkName);
@@ -24,22 +26,27 @@ public:
   void SetObserver(ILua4ParseObserver* observer) { FObs = observer; }
 
 private:
+  RLua4Chunk ParseHere();
   enum TExpKind { ekGlobal, ekLocal, ekIndexed, ekValue, ekCall };
   struct RExp {
     TExpKind Kind = ekValue;
     std::string_view Name; // of a global
   };
+  // Upvalues are told apart by kind and index, as the engine does: a global's index is that of
+  // its name among the enclosing function's constants.
   struct RUpvalue {
     bool Local;
-    int Index;             // of a local of the enclosing function
-    std::string_view Name; // of a global
+    int Index; // of a local of the enclosing function, or of a global's name constant there
   };
   struct TFunc {
     TFunc* Prev = nullptr;
     std::vector<std::string_view> Active;  // locals in scope, innermost last
+    std::vector<int> ActiveIds;            // their string ids
     std::vector<std::string_view> Pending; // declared, not yet in scope
     std::vector<RUpvalue> Upvalues;
-    int Level = 0; // values on the function's stack
+    std::vector<int> Constants; // string constants by the id of their value, as the engine appends them
+    int Functions = 0;          // function bodies defined directly inside
+    int Level = 0;              // values on the function's stack
     int Loops = 0;
   };
   struct RExpList {
@@ -67,7 +74,10 @@ private:
   void RemoveLocals(int n);
   void AdjustAssign(int nvars, const RExpList& exps);
   int LocalIndex(const TFunc* fs, std::string_view name) const;
-  bool IsOuterLocal(std::string_view name) const;
+  int StringId(std::string_view value);
+  bool IsOuterLocal(int id) const;
+  int StringConstant(TFunc* fs, int id);
+  std::string_view NameConstant(); // the name read, made a constant
 
   void Chunk();
   void Block();
@@ -109,9 +119,13 @@ private:
   int FLastLine = 1;
   int FDepth = 0;
   TFunc* FFs = nullptr;
-  // Locals in scope in every open function by name, so that telling a global from an outer
-  // local does not walk all enclosing functions for each name.
-  std::unordered_map<std::string_view, int> FLocalCounts;
+  // Per string value: the locals of that name in scope in every open function, so that telling
+  // a global from an outer local does not walk all enclosing functions; and the index the
+  // engine remembers in the string, its last as a constant of any function (a constant is
+  // reused only while that index still names it in the function).
+  TLua4Strings FStrings;
+  std::vector<int> FLocalCounts;
+  std::vector<int> FConstantHints;
   int FAllLocals = 0;
   bool FFirstStatement = true;
   RLua4Chunk FChunk;

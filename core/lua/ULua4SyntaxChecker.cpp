@@ -4,8 +4,6 @@
 #include "core/lua/ULua4Parser.h"
 #include "core/lua/USyntaxCheckerText.h"
 
-#include <optional>
-
 namespace {
 
 const char* const ChunkName = "script";
@@ -14,80 +12,54 @@ const QByteArray StopMessage = "attempt to call global `__stop' (a nil value)";
 
 } // namespace
 
-void TErrors::Add(TLua4State* state, const QByteArray& message, int line)
-{
-  FItems.push_back(RLua4Error{state, message, line});
-}
-
-int TErrors::IndexOf(TLua4State* state) const
-{
-  for (int i = Count() - 1; i >= 0; --i)
-    if (FItems[size_t(i)].State == state)
-      return i;
-  return -1;
-}
-
-TErrors& Lua4Errors()
-{
-  static TErrors errors;
-  return errors;
-}
-
-int Lua4ErrorHook(TLua4State* state)
-{
-  QByteArray text;
-  if (Lua4Type(state, -1) == ltyString)
-    text = QByteArray(Lua4ToString(state, -1), qsizetype(Lua4StrLen(state, -1)));
-  int line = -1;
-  RLua4Debug frame;
-  if (Lua4GetStack(state, 1, &frame) && Lua4GetInfo(state, "Sl", &frame))
-    line = frame.CurrentLine;
-  Lua4Errors().Add(state, text, line);
-  return 0;
-}
-
 TLua4SyntaxChecker::TLua4SyntaxChecker()
   : FLineExpr(QStringLiteral("(.+ )at line ([0-9]+) in string \"%1\"").arg(QLatin1String(ChunkName)),
-              QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption)
+              QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption),
+    FCloseExpr(QStringLiteral("^(`[^']+' expected \\(to close `[^']+' at line )([0-9]+)\\)"))
 {
 }
 
 bool TLua4SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line)
 {
   const QByteArray code = StopLine + script;
-  int status = lsMemoryError;
-  std::optional<RLua4Error> record;
-  if (TLua4State* state = Lua4Open(0)) {
-    Lua4PushCFunction(state, Lua4ErrorHook);
-    Lua4SetGlobal(state, "_ERRORMESSAGE");
-    status = Lua4DoBuffer(state, code.constData(), size_t(code.size()), ChunkName);
-    if (const int index = Lua4Errors().IndexOf(state); index >= 0)
-      record = Lua4Errors().Item(index);
-    Lua4Errors().Clear();
-    Lua4Close(state);
-  }
-  if (status == lsOk)
+  const RLua4Run run = Lua4DoBuffer(code.constData(), size_t(code.size()), ChunkName);
+  if (run.Status == lsOk)
     return true;
-  if (!record) {
-    message = "Internal error (" + QByteArray::number(status) + ").";
+  if (!run.Reported) {
+    message = "Internal error (" + QByteArray::number(run.Status) + ").";
     line = -1;
     return false;
   }
-  if (status == lsRunError && record->Line == 1 && record->Message == StopMessage)
+  if (run.Status == lsRunError && run.Line == 1 && run.Message == StopMessage)
     return true;
-  message = record->Message;
+  message = run.Message;
   message.replace("\n ", " ");
-  line = record->Line == -1 ? -1 : record->Line - 1;
-  if (status == lsSyntaxError) {
+  line = run.Line == -1 ? -1 : EditorLineOfEngineLine(script, run.Line - 1, lcLua4);
+  if (run.Status == lsSyntaxError) {
     // Latin-1 keeps every byte as one character, so the match maps straight back to bytes.
     const QRegularExpressionMatch match = FLineExpr.match(QString::fromLatin1(message));
     if (match.hasMatch()) {
       message = match.captured(1).toLatin1();
-      line = match.captured(2).toInt() - 1;
+      line = EditorLineOfEngineLine(script, match.captured(2).toInt() - 1, lcLua4);
     }
+    // Where the compile stopped names the line more closely than the engine's count of LFs,
+    // also for the errors whose text has no line ("constant table overflow").
+    if (run.End >= StopLine.size())
+      line = EditorLineAt(script, run.End - StopLine.size());
+    CountLinesAsTheEditor(script, message);
   }
   NameTheByteOrderMark(script, message, line);
   return false;
+}
+
+// "`end' expected (to close `function' at line N)": N is a line of the buffer, stop line included.
+void TLua4SyntaxChecker::CountLinesAsTheEditor(const QByteArray& script, QByteArray& message) const
+{
+  const QRegularExpressionMatch match = FCloseExpr.match(QString::fromLatin1(message));
+  if (!match.hasMatch())
+    return;
+  const int line = EditorLineOfEngineLine(script, match.captured(2).toInt() - 1, lcLua4);
+  message.replace(match.capturedStart(2), match.capturedLength(2), QByteArray::number(line));
 }
 
 qsizetype TLua4SyntaxChecker::ErrorEnd(const QByteArray& script)
@@ -115,11 +87,11 @@ void TLua4SyntaxChecker::NameTheByteOrderMark(const QByteArray& script, QByteArr
              ", which the game's Lua 4.0 reads as code)";
 }
 
-bool TLua4SyntaxChecker::Check(const QString& script, QString& message, int& line)
+bool TLua4SyntaxChecker::Check(const QString& script, QString& message, int& line, int codePage)
 {
   QByteArray bytes;
-  if (CheckBytes(ScriptToEngineText(script), bytes, line))
+  if (CheckBytes(ScriptToEngineText(script, codePage), bytes, line))
     return true;
-  message = DecodeLegacy(bytes);
+  message = DecodeLegacy(bytes, codePage);
   return false;
 }

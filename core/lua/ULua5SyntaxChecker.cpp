@@ -56,14 +56,15 @@ bool TLua5SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& messag
     text = QByteArray(chars, qsizetype(length));
   }
   SplitMessage(text, message, line);
+  line = EditorLineOfEngineLine(script, line, lcLua51);
   return false;
 }
 
-bool TLua5SyntaxChecker::Check(const QString& script, QString& message, int& line)
+bool TLua5SyntaxChecker::Check(const QString& script, QString& message, int& line, int codePage)
 {
   QByteArray bytes;
-  if (CheckBytes(ScriptToEngineText(script), bytes, line))
+  if (CheckBytes(ScriptToEngineText(script, codePage), bytes, line))
     return true;
-  message = DecodeLegacy(bytes);
+  message = DecodeLegacy(bytes, codePage);
   return false;
 }

@@ -6,8 +6,9 @@
 class TLua5SyntaxChecker {
 public:
   // True when the script compiles. Otherwise the engine's message (its leading blank kept) and
-  // the line, 0 when the message names none. Never throws for a bad script.
-  bool Check(const QString& script, QString& message, int& line);
+  // the line as the editor counts lines (CR, LF and CR LF each end one), 0 when the message
+  // names none. The script is put into the code page first. Never throws for a bad script.
+  bool Check(const QString& script, QString& message, int& line, int codePage);
   bool CheckBytes(const QByteArray& script, QByteArray& message, int& line);
   // The engine's "CHUNK:LINE: MESSAGE" taken apart; the whole text and line 0 without a line part.
   static void SplitMessage(const QByteArray& text, QByteArray& message, int& line);

@@ -17,7 +17,7 @@ QString ParamsLineMarkup(const QString& line, int current)
   QStringList elements = ParseCommaText(line);
   if (current >= 0 && current < elements.size())
     elements[current] = ToggleBold + elements[current] + ToggleBold;
-  return elements.join(u' ');
+  return elements.join(QString()); // each element after the first brings its ", "
 }
 
 } // namespace

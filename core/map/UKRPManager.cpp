@@ -1,93 +1,26 @@
 #include "core/map/UKRPManager.h"
-#include "core/map/UKRPOpenError.h"
 #include "core/base/UErrors.h"
-#include "core/base/ULegacyCodec.h"
+#include "core/map/UKRPDirectory.h"
 #include "core/map/UKRPNames.h"
+#include "core/map/UKRPOpenError.h"
 #include "core/map/UKRPSave.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <utility>
 #include <vector>
-#include <zip.h>
+#include <zlib.h>
 
 namespace {
 
-constexpr zip_uint32_t DirectoryAttribute = 16;
-
-// libzip leaves a name flagged as UTF-8 unchanged under the strict rule and converts any other
-// one from CP437, which changes its bytes.
-QString DecodeEntryName(zip_t* archive, zip_uint64_t index)
-{
-  const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-  if (!raw)
-    return {};
-  const char* strict = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
-  zip_uint8_t host = ZIP_OPSYS_DEFAULT;
-  zip_file_get_external_attributes(archive, index, 0, &host, nullptr);
-  return DecodeEntryName(QByteArray(raw), strict && qstrcmp(raw, strict) == 0, host);
-}
-
-QString ZipError(zip_t* archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
-
-// zip_open by name takes the size from one look at the path and reads through another: a
-// writer renaming a new package over it in between makes the two disagree. One open file
-// serves both, so a reader always sees one whole version.
-zip_t* OpenArchive(const QString& fileName)
-{
-  FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "rbe");
-  if (!file)
-    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
-  if (!source) {
-    std::fclose(file);
-    const int code = zip_error_code_zip(&error);
-    zip_error_fini(&error);
-    throw EKmseError(PackageOpenError(fileName, code));
-  }
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-  if (!archive) {
-    zip_source_free(source); // closes the file
-    const int code = zip_error_code_zip(&error);
-    zip_error_fini(&error);
-    throw EKmseError(PackageOpenError(fileName, code));
-  }
-  zip_error_fini(&error);
-  return archive;
-}
-
-using ZipFile = std::unique_ptr<zip_file_t, int (*)(zip_file_t*)>;
+constexpr qint64 Chunk = 256 * 1024;
 
 EKmseError ReadError(const QString& entry, const QString& package, const QString& why)
 {
-  return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(entry, package, why));
-}
-
-ZipFile OpenEntry(zip_t* archive, int index, const QString& entry, const QString& package)
-{
-  ZipFile file(zip_fopen_index(archive, zip_uint64_t(index), 0), zip_fclose);
-  if (!file)
-    throw ReadError(entry, package, ZipError(archive));
-  return file;
-}
-
-// libzip converts every entry's DOS time with mktime, and glibc re-reads the time zone file on
-// each call while TZ is unset: a package of 20,000 entries cost 20,000 stat calls. Naming the
-// same zone file explicitly keeps local time as it was and lets glibc read the file once.
-void PinTimeZone()
-{
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
-      qputenv("TZ", ":/etc/localtime");
-  });
+  return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(PrintableText(entry), package, why));
 }
 
 } // namespace
@@ -98,10 +31,9 @@ TKRPManager::~TKRPManager() { Close(); }
 
 void TKRPManager::Close()
 {
-  if (FArchive)
-    zip_discard(FArchive);
-  FArchive = nullptr;
+  FFile.reset();
   FNames.clear();
+  FEntries.clear();
   FMapFolder.clear();
 }
 
@@ -109,17 +41,29 @@ void TKRPManager::Open(const QString& fileName)
 {
   Close();
   FFileName = fileName;
-  const QFileInfo info(fileName);
-  if (!info.isFile()) {
-    const QString why = info.isDir() ? QStringLiteral("it is a folder") : info.exists() ? QStringLiteral("not a regular file") : QStringLiteral("no such file");
-    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.").arg(fileName, why));
+  auto file = std::make_unique<TPlatformFile>();
+  if (!file->Open(fileName)) {
+    // Bytes of a path that are no text in the system's encoding were lost before it got here.
+    const bool mangled = fileName.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(fileName);
+    throw EKmseError(QStringLiteral("Cannot open map package \"%1\": %2.")
+                         .arg(fileName, mangled ? QStringLiteral("its path holds bytes that are not valid UTF-8 (the system's "
+                                                                 "encoding), so it cannot be opened by that name")
+                                                : file->ErrorString()));
   }
-  if (info.size() == 0)
-    throw EKmseError(PackageOpenError(fileName, ZIP_ER_NOZIP));
-  PinTimeZone();
-  FArchive = OpenArchive(fileName);
-  FStamp = FileStamp(ResolvedFilePath(fileName));
-  ReadNames();
+  const TReadAt read = [&file](char* data, qint64 size, qint64 at) { return file->ReadAt(data, size, at); };
+  QString why;
+  QStringList names;
+  QList<REntry> entries;
+  const auto dir = file->Size() == 0 ? std::nullopt : ReadDirectory(read, quint64(file->Size()), why, [&](RRecord&& r) {
+    names.append(DecodedName(r));
+    entries.append({r.Offset, r.CompressedSize, r.Size, r.Crc, r.Method, r.Flags});
+  });
+  if (!dir)
+    throw EKmseError(PackageOpenError(fileName));
+  FNames = std::move(names);
+  FEntries = std::move(entries);
+  FStamp = file->Stamp();
+  FFile = std::move(file);
   const QString descriptor = FindMapXdb();
   FMapFolder = descriptor.left(descriptor.lastIndexOf(u'/') + 1);
 }
@@ -130,26 +74,87 @@ void TKRPManager::Reopen()
     Open(FFileName);
 }
 
-void TKRPManager::ReadNames()
-{
-  const zip_int64_t count = zip_get_num_entries(FArchive, 0);
-  FNames.reserve(count);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    FNames.append(DecodeEntryName(FArchive, zip_uint64_t(i)));
-  }
-}
-
 int TKRPManager::IndexOf(const QString& path) const
 {
   if (path.isEmpty())
     return -1;
   if (path.startsWith(u'/'))
     return FindEntryName(FNames, path.mid(1));
-  const QString folded = FoldEntryName(path);
   for (int i = 0; i < FNames.size(); ++i)
-    if (FoldEntryName(FNames[i]).endsWith(folded))
+    if (FNames[i].endsWith(path, EntryNameCase))
       return i;
   return -1;
+}
+
+void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink) const
+{
+  const REntry& e = FEntries.at(index);
+  const QString& name = FNames.at(index);
+  if (e.Flags & 1)
+    throw ReadError(name, FFileName, QStringLiteral("the entry is encrypted"));
+  if (e.Method != 0 && e.Method != 8)
+    throw ReadError(name, FFileName, QStringLiteral("compression method %1 is not supported").arg(e.Method));
+  const TReadAt read = [this](char* data, qint64 size, qint64 at) { return FFile->ReadAt(data, size, at); };
+  RRecord r;
+  r.Offset = e.Offset;
+  const qint64 start = DataStart(read, r);
+  if (start < 0 || quint64(start) + e.CompressedSize > quint64(FFile->Size()))
+    throw ReadError(name, FFileName, QStringLiteral("damaged data: its local header does not add up"));
+  z_stream z{};
+  const bool deflated = e.Method == 8;
+  if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+    throw EKmseError(QStringLiteral("Out of memory."));
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(deflated ? &z : nullptr, inflateEnd);
+  std::vector<char> in(size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)))), out(deflated ? Chunk : 0);
+  quint32 crc = 0;
+  quint64 made = 0;
+  auto give = [&](const char* data, qint64 size) {
+    crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(data), size_t(size)));
+    made += quint64(size);
+    if (made > e.Size)
+      throw ReadError(name, FFileName, QStringLiteral("damaged data: longer than its directory says"));
+    if (size > 0)
+      sink(data, qsizetype(size));
+  };
+  bool ended = !deflated;
+  for (quint64 done = 0; done < e.CompressedSize;) {
+    const qint64 n = qint64(std::min<quint64>(in.size(), e.CompressedSize - done));
+    if (!FFile->ReadAt(in.data(), n, start + qint64(done)))
+      throw ReadError(name, FFileName, FFile->ErrorString());
+    done += quint64(n);
+    if (!deflated) {
+      give(in.data(), n);
+      continue;
+    }
+    if (ended)
+      break; // bytes after the end of the stream change nothing
+    z.next_in = reinterpret_cast<Bytef*>(in.data());
+    z.avail_in = uInt(n);
+    while (z.avail_in > 0 && !ended) {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      const int result = inflate(&z, Z_NO_FLUSH);
+      if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+        throw ReadError(name, FFileName, QStringLiteral("damaged data: %1").arg(QString::fromLatin1(z.msg ? z.msg : "not a Deflate stream")));
+      give(out.data(), qint64(out.size()) - z.avail_out);
+      ended = result == Z_STREAM_END;
+      if (result == Z_BUF_ERROR)
+        throw ReadError(name, FFileName, QStringLiteral("damaged data: not a Deflate stream"));
+    }
+  }
+  if (deflated) { // what the stream still holds once all input is in
+    while (!ended) {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      const int result = inflate(&z, Z_FINISH);
+      if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && z.avail_out == 0))
+        throw ReadError(name, FFileName, QStringLiteral("damaged data: its stream ends early"));
+      give(out.data(), qint64(out.size()) - z.avail_out);
+      ended = result == Z_STREAM_END;
+    }
+  }
+  if (made != e.Size || crc != e.Crc)
+    throw ReadError(name, FFileName, QStringLiteral("damaged data: CRC error"));
 }
 
 bool TKRPManager::ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const
@@ -157,16 +162,8 @@ bool TKRPManager::ExtractTo(const QString& path, const std::function<void(const 
   const int index = IndexOf(path);
   if (index < 0)
     return false;
-  const ZipFile file = OpenEntry(FArchive, index, FNames[index], FFileName);
-  std::vector<char> buffer(256 * 1024);
-  for (;;) {
-    const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-    if (n < 0)
-      throw ReadError(FNames[index], FFileName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
-    if (n == 0)
-      return true;
-    sink(buffer.data(), qsizetype(n));
-  }
+  ExtractAtTo(index, sink);
+  return true;
 }
 
 std::optional<QByteArray> TKRPManager::Extract(const QString& path, qsizetype limit) const
@@ -179,46 +176,27 @@ std::optional<QByteArray> TKRPManager::Extract(const QString& path, qsizetype li
 
 QByteArray TKRPManager::ExtractAt(int index, qsizetype limit) const
 {
-  const ZipFile file = OpenEntry(FArchive, index, FNames[index], FFileName);
-  // Read straight into a buffer of the stated size; the stated size is a hint only (a damaged
-  // header may lie, so no more than a modest size is taken on its word), the reads decide.
+  const REntry& e = FEntries.at(index);
+  if (e.Size > quint64(limit))
+    throw ReadError(FNames.at(index), FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024)));
   QByteArray data;
-  zip_stat_t stat;
-  if (zip_stat_index(FArchive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-      stat.size <= zip_uint64_t(qMin<qsizetype>(limit, 64 * 1024 * 1024)))
-    data.resize(qsizetype(stat.size));
-  qsizetype got = 0;
-  char buffer[64 * 1024];
-  for (;;) {
-    char* into = got < data.size() ? data.data() + got : buffer;
-    const zip_uint64_t room = got < data.size() ? zip_uint64_t(data.size() - got) : sizeof buffer;
-    const zip_int64_t n = zip_fread(file.get(), into, room);
-    if (n < 0)
-      throw ReadError(FNames[index], FFileName, QString::fromLocal8Bit(zip_file_strerror(file.get())));
-    if (got + n > limit)
-      throw ReadError(FNames[index], FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024)));
-    if (n == 0)
-      break;
-    if (into == buffer)
-      data.append(buffer, qsizetype(n));
-    got += qsizetype(n);
-  }
-  data.truncate(got);
+  data.reserve(qsizetype(e.Size)); // within the limit, and the reads stop at it
+  ExtractAtTo(index, [&data](const char* bytes, qsizetype size) { data.append(bytes, size); });
   return data;
 }
 
 bool TKRPManager::ChangedOnDisk() const
 {
-  return FArchive && FileStamp(ResolvedFilePath(FFileName)) != FStamp;
+  return FFile && FileStamp(ResolvedFilePath(FFileName)) != FStamp;
 }
 
 QByteArray TKRPManager::EntryStamp(const QString& path) const
 {
   const int index = IndexOf(u'/' + path);
-  zip_stat_t st;
-  if (index < 0 || zip_stat_index(FArchive, zip_uint64_t(index), 0, &st) != 0)
+  if (index < 0)
     return {};
-  return QByteArray::number(st.crc) + u':' + QByteArray::number(st.size) + u':' + QByteArray::number(st.comp_size);
+  const REntry& e = FEntries[index];
+  return QByteArray::number(e.Crc) + u':' + QByteArray::number(e.Size) + u':' + QByteArray::number(e.CompressedSize);
 }
 
 QString TKRPManager::FindMapXdb() const
@@ -233,24 +211,25 @@ QString TKRPManager::FindMapXdb() const
 
 void TKRPManager::CheckWritable() const
 {
-  if (!FArchive)
+  if (!FFile)
     throw EKmseError(QStringLiteral("No map package is open."));
-  const QFileInfo info(FFileName);
-  // The write bits count even for a user the system would let write anyway.
-  const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-  if (!info.isWritable() || !(info.permissions() & writeBits))
-    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": the file is read-only.").arg(FFileName));
+  const QString refusal = ReplaceRefusal(FFileName);
+  if (!refusal.isEmpty())
+    throw EKmseError(QStringLiteral("Cannot write map package \"%1\": %2.").arg(FFileName, refusal));
 }
 
 void TKRPManager::Save(const RKRPChanges& changes)
 {
   CheckWritable();
+  FSaveWarning.clear();
+  Close(); // the list is read afresh anyway; a large one need not be held twice meanwhile
   try {
-    SavePackage(FFileName, changes);
+    FSaveWarning = SavePackage(FFileName, changes);
   } catch (const EKmseError&) {
     Reopen(); // someone else may have changed the package meanwhile
     throw;
   }
+  const std::unique_ptr<void, void (*)(void*)> release(FHoldSignals ? nullptr : this, [](void*) { ReleaseSignals(); });
   Reopen();
 }
 
@@ -262,6 +241,9 @@ void TKRPManager::Write(const QString& path, const QByteArray& data)
 void TKRPManager::WriteFile(const QString& path, const QString& fileName)
 {
   CheckWritable();
+  // Before any byte is read: a refused name should not cost a copy of the file first. The save
+  // checks again against the package as it is then.
+  CheckEntryTarget(FNames, path, false);
   Save({{}, RKRPNewEntry{path, false, TKRPEntryData::FromFile(fileName, FFileName)}});
 }
 

@@ -5,9 +5,9 @@
 #include <QStringList>
 #include "core/base/UPlatformFile.h"
 #include <functional>
+#include <memory>
 #include <optional>
 
-struct zip;
 struct RKRPChanges;
 
 // The map package (a ZIP archive): the one object that touches the package file. Every change
@@ -36,8 +36,11 @@ public:
   // Hands the entry's bytes to `sink` piece by piece, never holding them whole; false when no
   // entry matches. Damaged data raises EKmseError, possibly after some pieces.
   bool ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const;
-  // The bytes of the entry at that index (0 <= index < Count()); as Extract.
+  // The bytes of the entry at that index (0 <= index < Count()); as Extract. An entry whose
+  // stated size is over `limit` is refused before anything is inflated.
   QByteArray ExtractAt(int index, qsizetype limit = MaxEntrySize) const;
+  // As ExtractTo, for the entry at that index.
+  void ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink) const;
   static constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
   QString FindMapXdb() const;
   QString MapFolder() const { return FMapFolder; }
@@ -60,15 +63,32 @@ public:
   void AddEmptyFile(const QString& path) { Write(path, QByteArray()); }
   void Delete(const QString& path);    // the one entry "/path" designates
 
+  // What the last save could not keep of the package file (its owner, when it belongs to another
+  // user); empty when all was kept. For the status bar or stderr.
+  QString SaveWarning() const { return FSaveWarning; }
+
+  // For a command that ends after its save: a signal that arrives once the package is replaced
+  // waits for the exit instead of ending the run (with a failure status) after the change is made.
+  void HoldSignalsAfterSaves() { FHoldSignals = true; }
+
 private:
+  // What reading an entry needs of its directory record.
+  struct REntry {
+    quint64 Offset = 0, CompressedSize = 0, Size = 0;
+    quint32 Crc = 0;
+    quint16 Method = 0, Flags = 0;
+  };
+
   void Close();
-  void ReadNames();
   void CheckWritable() const;
   void Save(const RKRPChanges& changes);
 
-  zip* FArchive = nullptr;
+  std::unique_ptr<TPlatformFile> FFile; // held open for reading while the package is
   QString FFileName;
   QStringList FNames;
+  QList<REntry> FEntries;
   QString FMapFolder;
   std::optional<RFileStamp> FStamp;
+  bool FHoldSignals = false;
+  QString FSaveWarning;
 };

@@ -28,8 +28,10 @@ struct RKRPChanges {
 // the package: every run of unchanged entries (local headers, data, descriptors and any bytes
 // between them, exactly as they lie) is copied in the kernel, only the new entry's data is
 // written, and the central directory is written anew with the shifted offsets (zip64 where
-// needed). The image is flushed and read back (directory, offsets, local headers, the new data)
-// before it takes the package's name. Raises EKmseError, with the package as it was, when a name
+// needed). The image is flushed and read back (directory, offsets, the local header starting each
+// copied run, the new entry's header and data) before it takes the package's name. Raises EKmseError, with the package as it was, when a name
 // is missing, refused or clashes, when the package's layout does not add up (damaged, entries
 // overlapping, data before the archive, a second end record in its comment), or when writing fails.
-void SavePackage(const QString& fileName, const RKRPChanges& changes);
+// Gives a warning when the new file could not keep what the old had (its owner, when the package
+// belongs to another user); empty when all was kept.
+QString SavePackage(const QString& fileName, const RKRPChanges& changes);

@@ -1,5 +1,7 @@
 #include "core/map/UMapManager.h"
+#include "core/base/UAtomicFile.h"
 #include "core/base/UErrors.h"
+#include "core/map/UBoundedReader.h"
 #include "core/map/UKRPManager.h"
 #include "core/map/UMapManager_TextCodec.h"
 #include "core/resources/UResourcesCache.h"
@@ -8,20 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
-
-QByteArray ReadDiskFile(const QString& fileName)
-{
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(fileName, file.errorString()));
-  QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EKmseError(QStringLiteral("Cannot read \"%1\": %2.").arg(fileName, file.errorString()));
-  return data;
-}
 
 // Writes through a new file that then takes the old one's name, so a failed write keeps the old
 // content; the file must exist already.
@@ -29,9 +19,7 @@ void WriteDiskFile(const QString& fileName, const QByteArray& data)
 {
   if (!QFileInfo(fileName).isFile())
     throw EKmseError(QStringLiteral("Cannot write \"%1\": no such file.").arg(fileName));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw EKmseError(QStringLiteral("Cannot write \"%1\": %2.").arg(fileName, file.errorString()));
+  WriteFileAtomically(fileName, data);
 }
 
 } // namespace
@@ -59,7 +47,7 @@ QString TMapManager::FindMapXdb() const { return FArchive ? FArchive->FindMapXdb
 
 // Reads by the entry's own path: a suffix could designate another entry in the package or
 // no key of the cache.
-std::optional<QByteArray> TMapManager::OpenStream(const QString& path) const
+std::optional<QByteArray> TMapManager::OpenStream(const QString& path, qsizetype limit) const
 {
   const int index = IndexOf(path);
   if (index < 0)
@@ -67,14 +55,17 @@ std::optional<QByteArray> TMapManager::OpenStream(const QString& path) const
   const RMapEntry entry = FEntries.At(index);
   switch (entry.Kind) {
   case mekFile:
-    return ReadDiskFile(entry.Source);
+    return TBoundedReader::File(entry.Source).ReadAll(limit);
   case mekArchive:
-    return FArchive ? FArchive->Extract(QLatin1Char('/') + entry.Path) : std::nullopt;
+    return FArchive ? FArchive->Extract(QLatin1Char('/') + entry.Path, limit) : std::nullopt;
   case mekResource: {
+    // Game files are read whole by their name's bytes, then held to the same limit.
     QByteArray data;
-    if (FCache && FCache->ReadFile(entry.Path, data))
-      return data;
-    return std::nullopt;
+    if (!FCache || !FCache->ReadFile(entry.Path, data))
+      return std::nullopt;
+    if (data.size() > limit)
+      throw EKmseError(QStringLiteral("Cannot read \"%1\": larger than %2 MB.").arg(entry.Source).arg(limit / (1024 * 1024)));
+    return data;
   }
   case mekNone:
     break;
@@ -84,7 +75,7 @@ std::optional<QByteArray> TMapManager::OpenStream(const QString& path) const
 
 QString TMapManager::LoadText(const QString& path) const
 {
-  const auto data = OpenStream(path);
+  const auto data = OpenStream(path, MaxTextSize);
   if (!data)
     throw EKmseError(DKConsts().SOPEN_ZIPFILE_ERROR_FMT(path));
   return DecodeMapText(*data);
@@ -173,6 +164,7 @@ void TMapManager::Rebuild()
     if (FEntries.KindAt(i) == mekFile)
       external.push_back(FEntries.At(i));
   FEntries.Clear();
+  FEntries.Reserve((FArchive ? FArchive->Count() : 0) + int(external.size()));
   if (FArchive)
     for (int i = 0; i < FArchive->Count(); ++i) {
       RMapEntry entry;

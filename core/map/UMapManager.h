@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/UXmlDocument.h"
+#include "core/map/UKRPManager.h"
 #include "core/map/UMapManager_MapEntry.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-class TKRPManager;
 class TResourcesCache;
 
 // What the rest of the program sees of an open map: the package's entries merged with the
@@ -38,9 +38,12 @@ public:
   RMapEntry EntryAt(int index) const { return FEntries.At(index); }
 
   // The content of the entry IndexOf(path) designates; nullopt when there is none.
-  // Unreadable content (damaged package data, vanished file) raises EKmseError.
-  std::optional<QByteArray> OpenStream(const QString& path) const;
-  // Decoded text, lines joined with CR LF. No content raises SOPEN_ZIPFILE_ERROR_FMT.
+  // Unreadable content (damaged package data, vanished file, more than `limit` bytes) raises
+  // EKmseError. Pages of text pass MaxTextSize.
+  std::optional<QByteArray> OpenStream(const QString& path, qsizetype limit = TKRPManager::MaxEntrySize) const;
+  // The open package, or nullptr. Its entries come first in the list, in its order.
+  const TKRPManager* Package() const { return FArchive.get(); }
+  // Decoded text, lines joined with CR LF, up to MaxTextSize. No content raises SOPEN_ZIPFILE_ERROR_FMT.
   QString LoadText(const QString& path) const;
   // nullptr when there is no content; a parse error raises EKmseError.
   std::unique_ptr<TXmlDocument> LoadXml(const QString& path) const;

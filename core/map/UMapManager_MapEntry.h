@@ -24,6 +24,7 @@ struct RMapEntry {
 class TMapEntryCollection {
 public:
   void Add(const RMapEntry& entry) { FItems.push_back(entry); }
+  void Reserve(int count) { FItems.reserve(size_t(count)); }
   void Clear() { FItems.clear(); }
   int Count() const { return int(FItems.size()); }
   RMapEntry At(int index) const { return FItems.at(size_t(index)); }

@@ -1,9 +1,9 @@
 #include "core/search/USearchInFiles.h"
+#include "core/map/UBoundedReader.h"
 #include "core/map/UKRPManager.h"
 #include "core/map/UMapManager.h"
 #include "core/map/UMapManager_TextCodec.h"
 
-#include <QFile>
 #include <QHash>
 #include <exception>
 #include <malloc.h>
@@ -103,15 +103,9 @@ public:
       const auto found = FIndex.constFind(entry.Path.toCaseFolded());
       if (found == FIndex.cend())
         return std::nullopt;
-      return FPackage.ExtractAt(*found);
+      return TBoundedReader::Entry(FPackage, *found).ReadAll();
     }
-    QFile file(entry.Source);
-    if (!file.open(QIODevice::ReadOnly))
-      return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-      return std::nullopt;
-    return data;
+    return TBoundedReader::File(entry.Source).ReadAll();
   }
 
 private:

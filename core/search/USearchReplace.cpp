@@ -49,7 +49,7 @@ RScope ScopeOf(const ISearchText& text, TSearchOptions options)
 } // namespace
 
 int SearchReplace(ISearchText& text, const QString& search, const QString& replace, TSearchOptions options,
-                  bool regularExpression, const TReplaceQuery& ask)
+                  bool regularExpression, const TReplaceQuery& ask, int* replaced)
 {
   if (search.isEmpty())
     return 0;
@@ -61,6 +61,7 @@ int SearchReplace(ISearchText& text, const QString& search, const QString& repla
   bool prompt = (options & srPrompt) && ask;
   TUndoStep undo(text);
   int count = 0;
+  int replacements = 0;
   std::optional<RTextPos> caretAfter; // where the last replacement leaves the caret
 
   // Forward, shift is how far earlier replacements in the line moved this match. False ends
@@ -73,11 +74,12 @@ int SearchReplace(ISearchText& text, const QString& search, const QString& repla
       select();
       return false;
     }
+    const QString with = engine.Replacement(line, m, replace);
     TSynReplaceAction action = raReplace;
     if (prompt) {
       select();
       caretAfter.reset();
-      action = ask(search, replace, start);
+      action = ask(line.mid(m.Position, m.Length), with, start);
     }
     if (action == raCancel)
       return false;
@@ -86,9 +88,9 @@ int SearchReplace(ISearchText& text, const QString& search, const QString& repla
       prompt = false;
     }
     if (action != raSkip) {
-      const QString with = engine.Replacement(line, m, replace);
       undo.Open();
       text.Replace(start, int(m.Length), with);
+      ++replacements;
       caretAfter = RTextPos{number, backwards ? start.Column : start.Column + int(with.size())};
       shift += int(with.size() - m.Length); // backwards nothing moves what is left to search
     }
@@ -115,5 +117,7 @@ int SearchReplace(ISearchText& text, const QString& search, const QString& repla
   // Selected once at the end: a replace-all of thousands of matches would scroll for each.
   if (caretAfter)
     text.Select(*caretAfter, *caretAfter);
+  if (replaced)
+    *replaced = replacements;
   return count;
 }

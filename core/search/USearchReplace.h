@@ -33,8 +33,9 @@ public:
   virtual void EndUndoAction() = 0;
 };
 
-// Asked before a replacement while srPrompt is in force; line and column are the match's.
-using TReplaceQuery = std::function<TSynReplaceAction(const QString& search, const QString& replace, RTextPos at)>;
+// Asked before a replacement while srPrompt is in force: the matched text, what it becomes
+// (a regular expression's groups filled in), and the match's line and column.
+using TReplaceQuery = std::function<TSynReplaceAction(const QString& matched, const QString& replacement, RTextPos at)>;
 
 // The editor's search and replace. The scope is the selection when srSelectionOnly is set and
 // something is selected (all of it, whatever the origin); else the text from the caret onwards
@@ -44,6 +45,7 @@ using TReplaceQuery = std::function<TSynReplaceAction(const QString& search, con
 // first put to ask under srPrompt (raCancel stops at once, raReplaceAll drops the prompt and
 // goes on as srReplaceAll). Unless srReplaceAll is in force it stops after the first match.
 // All replacements are one undo step. Returns the number of matches; an empty search gives 0.
+// replaced, when given, receives the number of replacements made.
 // A regular expression that does not compile raises EKmseError before anything changes.
 int SearchReplace(ISearchText& text, const QString& search, const QString& replace, TSearchOptions options,
-                  bool regularExpression, const TReplaceQuery& ask = {});
+                  bool regularExpression, const TReplaceQuery& ask = {}, int* replaced = nullptr);

@@ -1,4 +1,6 @@
 #include "core/settings/UAppIniOptions.h"
+#include "core/base/UAtomicFile.h"
+#include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/settings/UDataFolders.h"
 
@@ -6,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -92,9 +93,11 @@ bool TAppIniOptions::Save(QString* error)
 
   QDir().mkpath(QFileInfo(FFileName).absolutePath());
   // A crash or a full disk while writing leaves the old file in place.
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(IniFile.Serialize()) < 0 || !file.commit())
-    return fail(QStringLiteral("%1: %2").arg(FFileName, file.errorString()));
+  try {
+    WriteFileAtomically(FFileName, IniFile.Serialize());
+  } catch (const EKmseError& e) {
+    return fail(e.Message());
+  }
   return true;
 }
 

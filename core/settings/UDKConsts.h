@@ -44,6 +44,7 @@ public:
   QString SCAPTION_TXT_FILENAME() const { return Text("SCAPTION_TXT_FILENAME"); }
   QString SCHAR_NOT_WRITABLE_FMT(const QString& code) const { return Format(Text("SCHAR_NOT_WRITABLE_FMT"), {code}); }
   QString SCONF_DEL_FILE_FMT(const QString& path) const { return Format(Text("SCONF_DEL_FILE_FMT"), {path}); }
+  QString SDELETE_ONLY_EMPTY_FOLDERS() const { return Text("SDELETE_ONLY_EMPTY_FOLDERS"); }
   QString SERROR_DIR_FILENAME() const { return Text("SERROR_DIR_FILENAME"); }
   QString SERROR_LUA_FILENAME() const { return Text("SERROR_LUA_FILENAME"); }
   QString SERROR_RENAME_FMT(const QString& name) const { return Format(Text("SERROR_RENAME_FMT"), {name}); }
@@ -90,15 +91,26 @@ public:
   {
     return Format(Text("SLUA_LUA5_WARN_FMT"), {message, QString::number(line), dateTime});
   }
+  QString SMAP_IS_FOLDER_FMT(const QString& path) const { return Format(Text("SMAP_IS_FOLDER_FMT"), {path}); }
+  QString SMODIFIED_PAGES_LIST() const { return Text("SMODIFIED_PAGES_LIST"); }
   QString SMRU_FILE_GONE_FMT(const QString& path) const { return Format(Text("SMRU_FILE_GONE_FMT"), {path}); }
-  QString SFILE_CHANGED_RELOAD_FMT(const QString& path) const { return Format(Text("SFILE_CHANGED_RELOAD_FMT"), {path}); }
-  QString SFILE_CHANGED_OVERWRITE_FMT(const QString& path) const
-  {
-    return Format(Text("SFILE_CHANGED_OVERWRITE_FMT"), {path});
-  }
+  QString SFILE_CHANGED_ASK_FMT(const QString& path) const { return Format(Text("SFILE_CHANGED_ASK_FMT"), {path}); }
+  QString SFILE_GONE_RECREATE_FMT(const QString& path) const { return Format(Text("SFILE_GONE_RECREATE_FMT"), {path}); }
+  QString SCHOICE_RELOAD() const { return Text("SCHOICE_RELOAD"); }
+  QString SCHOICE_KEEP_MINE() const { return Text("SCHOICE_KEEP_MINE"); }
+  QString SCHOICE_DECIDE_LATER() const { return Text("SCHOICE_DECIDE_LATER"); }
+  // files: one line per recovered file
+  QString SRECOVERY_FOUND_FMT(const QString& files) const { return Format(Text("SRECOVERY_FOUND_FMT"), {files}); }
+  QString SCHOICE_RESTORE() const { return Text("SCHOICE_RESTORE"); }
+  QString SCHOICE_DISCARD() const { return Text("SCHOICE_DISCARD"); }
+  QString SCHOICE_SHOW_LATER() const { return Text("SCHOICE_SHOW_LATER"); }
   QString SMOD_FILE_CLOSE_FMT(const QString& path) const
   {
     return Format(Text("SMOD_FILE_CLOSE_FMT"), {path});
+  }
+  QString SNO_TABLE_FUNCTIONS_FMT(const QString& table) const
+  {
+    return Format(Text("SNO_TABLE_FUNCTIONS_FMT"), {table});
   }
   QString SOUT_OF_MEMORY() const { return Text("SOUT_OF_MEMORY"); }
   QString SOPEN_FILE_ERROR_FMT(const QString& path) const
@@ -120,9 +132,14 @@ public:
   QString SPROMT_RENAME() const { return Text("SPROMT_RENAME"); }
   QString SPROMT_TXT_FILENAME() const { return Text("SPROMT_TXT_FILENAME"); }
   QString SRENAME_EXISTS_FMT(const QString& path) const { return Format(Text("SRENAME_EXISTS_FMT"), {path}); }
+  QString SREPLACED_FMT(int count) const { return Format(Text("SREPLACED_FMT"), {QString::number(count)}); }
   QString SSEARCH_FILE_PROGRESS_FMT(int number, int count, const QString& path) const
   {
     return Format(Text("SSEARCH_FILE_PROGRESS_FMT"), {QString::number(number), QString::number(count), path});
+  }
+  QString SSEARCH_HITS_FMT(int hits, int files) const
+  {
+    return Format(Text("SSEARCH_HITS_FMT"), {QString::number(hits), QString::number(files)});
   }
   QString SSEARCH_IN_FILES_LINE() const { return Text("SSEARCH_IN_FILES_LINE"); }
   QString SSEARCH_STOPPED() const { return Text("SSEARCH_STOPPED"); }
@@ -148,6 +165,7 @@ public:
   QString SUNKNOWN() const { return Text("SUNKNOWN"); }
   QString SVERSION() const { return Text("SVERSION"); }
   QString SWITHOUT_PARAMS() const { return Text("SWITHOUT_PARAMS"); }
+  QString SXML_NO_MATCH() const { return Text("SXML_NO_MATCH"); }
 };
 
 TDKConsts& DKConsts();

@@ -121,9 +121,23 @@ TSynSpellCheck& SpellChecker()
   return checker;
 }
 
+QStringList DictionaryFolders(const QString& ownFolder)
+{
+  return {ownFolder, QStringLiteral("/usr/share/hunspell")};
+}
+
 QStringList DefaultDictionaryFolders()
 {
-  return {FindDataFolder(QStringLiteral("Dictionaries")), QStringLiteral("/usr/share/hunspell")};
+  return DictionaryFolders(FindDataFolder(QStringLiteral("Dictionaries")));
+}
+
+QString DictionaryFolderInUse(const QStringList& folders)
+{
+  for (const QString& folder : folders)
+    for (const char* name : {"ru_RU", "en_US"})
+      if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".dic"))))
+        return folder;
+  return {};
 }
 
 QString DefaultUserDictionaryPath()

@@ -60,6 +60,11 @@ private:
 TSynSpellCheck& SpellChecker();
 // "Dictionaries" beside the program, then the system's Hunspell folder.
 QStringList DefaultDictionaryFolders();
+// The folders dictionaries are looked up in, in order: the program's own, then the system's.
+QStringList DictionaryFolders(const QString& ownFolder);
+// The first of the folders that holds a dictionary the program opens (ru_RU, en_US); empty
+// when none does.
+QString DictionaryFolderInUse(const QStringList& folders);
 // "user.dic" in the Dictionaries folder of a portable program when it can be written, else in
 // the user's data folder (WritableDataFolder).
 QString DefaultUserDictionaryPath();

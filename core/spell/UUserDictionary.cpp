@@ -1,9 +1,10 @@
 #include "core/spell/UUserDictionary.h"
+#include "core/base/UAtomicFile.h"
+#include "core/base/UErrors.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -47,11 +48,10 @@ bool WriteUserDictionary(const QString& fileName, const QStringList& words, QStr
   };
   if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
     return fail(QStringLiteral("%1: cannot create the folder").arg(fileName));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-  file.write(EncodeUserDictionary(words));
-  if (!file.commit())
-    return fail(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+  try {
+    WriteFileAtomically(fileName, EncodeUserDictionary(words));
+  } catch (const EKmseError& e) {
+    return fail(e.Message());
+  }
   return true;
 }

@@ -51,6 +51,10 @@ protected:
       Messages.append({kind, text});
       return Answers.isEmpty() ? true : Answers.takeFirst();
     });
+    FOldChoice = SetChoiceHandler([this](const QString& text, const QStringList& choices) {
+      ChoiceTexts.append(text);
+      return Choices.isEmpty() ? int(choices.size()) - 1 : Choices.takeFirst();
+    });
     FOldInput = SetInputQueryHandler([this](const QString& caption, const QString&, QString& value) {
       Prompts.append({caption, value});
       if (Inputs.isEmpty())
@@ -76,6 +80,7 @@ protected:
   {
     Form.reset();
     SetMessageHandler(FOldMessages);
+    SetChoiceHandler(FOldChoice);
     SetInputQueryHandler(FOldInput);
   }
 
@@ -106,11 +111,14 @@ protected:
   std::unique_ptr<TMainForm> Form;
   QList<RMessage> Messages;
   QList<bool> Answers;
+  QList<int> Choices;      // answers of the questions with more than two choices; none: the last
+  QStringList ChoiceTexts; // those questions
   QList<std::pair<QString, QString>> Prompts; // caption, value offered
   QStringList Inputs;
 
 private:
   TMessageHandler FOldMessages;
+  TChoiceHandler FOldChoice;
   TInputQueryHandler FOldInput;
 };
 } // namespace
@@ -140,7 +148,7 @@ TEST_F(MainFormTest, OpeningAMapShowsTreeDescriptorAndScript)
       texts.append(a->text());
     return texts;
   }();
-  EXPECT_TRUE(items.contains(Package));
+  EXPECT_TRUE(items.contains(QStringLiteral("&1 ") + Package));
 }
 
 TEST_F(MainFormTest, StartupPagesFollowTheOptions)
@@ -294,7 +302,8 @@ TEST_F(MainFormTest, ClosingAskedOnlyForModifiedPages)
   CloseWindow(&accepted);
   EXPECT_FALSE(accepted);
   ASSERT_EQ(Messages.size(), 1);
-  EXPECT_EQ(Messages[0].Text, DKConsts().SCAN_CLOSE_ALL_FILES());
+  EXPECT_TRUE(Messages[0].Text.startsWith(DKConsts().SCAN_CLOSE_ALL_FILES()));
+  EXPECT_TRUE(Messages[0].Text.endsWith(MapDir + QStringLiteral("MapScript.lua"))) << Messages[0].Text.toStdString();
 
   // Closing the map: No keeps everything, Yes drops every page without asking each.
   Messages.clear();
@@ -305,7 +314,7 @@ TEST_F(MainFormTest, ClosingAskedOnlyForModifiedPages)
   Answers = {true};
   Form->CloseMap();
   EXPECT_EQ(Messages.size(), 2);
-  EXPECT_EQ(Messages[1].Text, DKConsts().SCAN_CLOSE_MAP());
+  EXPECT_TRUE(Messages[1].Text.startsWith(DKConsts().SCAN_CLOSE_MAP()));
   EXPECT_EQ(Form->GetPageCount(), 0);
   EXPECT_EQ(Form->MapManager(), nullptr);
   EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL());
@@ -328,7 +337,7 @@ TEST_F(MainFormTest, ClosePageCommandAsksForTheModifiedPage)
   EXPECT_EQ(Form->GetPageCount(), 0);
 }
 
-TEST_F(MainFormTest, SaveWritesIntoThePackageAndRefusesAVanishedEntry)
+TEST_F(MainFormTest, SaveWritesIntoThePackageAndWritesAVanishedEntryBack)
 {
   AppIniOptions().OpenMapXDB = false;
   ASSERT_TRUE(Form->OpenMap(Package));
@@ -342,18 +351,35 @@ TEST_F(MainFormTest, SaveWritesIntoThePackageAndRefusesAVanishedEntry)
   reread.Open(Package);
   EXPECT_TRUE(reread.LoadText(MapDir + QStringLiteral("MapScript.lua")).startsWith(QStringLiteral("x = 10")));
 
-  // The entry disappears behind the page's back: the save says so and the text stays.
+  // Another program deletes the entry (kmse-tool rm): the save asks once and writes it back as
+  // a new entry of that name.
+  const QString script = MapDir + QStringLiteral("MapScript.lua");
   LuaEditor(0)->setText(QStringLiteral("x = 11\n"));
-  Form->MapManager()->Delete(MapDir + QStringLiteral("MapScript.lua"));
+  {
+    TKRPManager other;
+    other.Open(Package);
+    other.Delete(script);
+  }
   Messages.clear();
+  Answers = {false};
   Form->SavePage();
-  EXPECT_FALSE(Messages.isEmpty());
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_GONE_RECREATE_FMT(script));
+  EXPECT_FALSE(Form->MapManager()->Exists(script));
   EXPECT_TRUE(Form->GetPage(0).Editor->IsModified());
   EXPECT_EQ(LuaEditor(0)->text(), QStringLiteral("x = 11\n"));
+  Messages.clear();
+  Form->SavePage();
+  EXPECT_EQ(Messages.size(), 1);
+  EXPECT_FALSE(Form->GetPage(0).Editor->IsModified());
+  EXPECT_TRUE(TreeShows(QStringLiteral("MapScript.lua")));
+  TMapManager again;
+  again.Open(Package);
+  EXPECT_EQ(again.OpenStream(script).value(), "x = 11\r\n");
 }
 
-// Another program saved the page's entry: the save asks (reload? else overwrite?) and never
-// overwrites silently.
+// Another program saved the page's entry while the page holds edits: the save asks once, with
+// three choices, and never overwrites silently.
 TEST_F(MainFormTest, SaveAsksBeforeOverwritingAnOutsideChangeOfTheEntry)
 {
   AppIniOptions().OpenMapXDB = false;
@@ -369,34 +395,71 @@ TEST_F(MainFormTest, SaveAsksBeforeOverwritingAnOutsideChangeOfTheEntry)
     reread.Open(Package);
     return reread.Extract(u'/' + script).value();
   };
+  enum { chReload, chKeep, chLater };
   outside("-- outside 1\n");
   LuaEditor(0)->setText(QStringLiteral("x = 10\n"));
-  Answers = {false, false}; // neither reload nor overwrite
+  Choices = {chLater};
   Form->SavePage();
-  ASSERT_EQ(Messages.size(), 2);
-  EXPECT_EQ(Messages[0].Text, DKConsts().SFILE_CHANGED_RELOAD_FMT(script));
-  EXPECT_EQ(Messages[1].Text, DKConsts().SFILE_CHANGED_OVERWRITE_FMT(script));
+  EXPECT_EQ(ChoiceTexts, QStringList{DKConsts().SFILE_CHANGED_ASK_FMT(script)});
   EXPECT_EQ(onDisk(), "-- outside 1\n");
   EXPECT_TRUE(Form->GetPage(0).Editor->IsModified());
 
-  Messages.clear();
-  Answers = {false, true}; // overwrite
-  Form->SavePage();
-  EXPECT_EQ(Messages.size(), 2);
+  ChoiceTexts.clear();
+  Choices = {chKeep};
+  Form->SavePage(); // decided later: the save asks again
+  EXPECT_EQ(ChoiceTexts.size(), 1);
   EXPECT_TRUE(Form->MapManager()->LoadText(script).startsWith(QStringLiteral("x = 10")));
-  Messages.clear();
+  ChoiceTexts.clear();
   LuaEditor(0)->setText(QStringLiteral("x = 11\n"));
   Form->SavePage(); // our own save is no outside change
+  EXPECT_TRUE(ChoiceTexts.isEmpty());
   EXPECT_TRUE(Messages.isEmpty());
 
   outside("-- outside 2\n");
   LuaEditor(0)->setText(QStringLiteral("x = 12\n"));
-  Answers = {true}; // reload
+  Choices = {chReload};
   Form->SavePage();
   EXPECT_EQ(onDisk(), "-- outside 2\n");
   ASSERT_EQ(Form->GetPageCount(), 1);
   EXPECT_FALSE(Form->GetPage(0).Editor->IsModified());
   EXPECT_TRUE(LuaEditor(0)->text().startsWith(QStringLiteral("-- outside 2")));
+}
+
+// When the window looks again (the watcher fired or the program became active), unmodified
+// pages follow the package silently, keeping their place; a page with edits asks once.
+TEST_F(MainFormTest, OutsideChangesReloadCleanPagesAndAskOnceForEditedOnes)
+{
+  AppIniOptions().OpenMapXDB = false;
+  ASSERT_TRUE(Form->OpenMap(Package));
+  const QString script = MapDir + QStringLiteral("MapScript.lua"), notes = MapDir + QStringLiteral("notes.txt");
+  Form->OpenPage(notes, notes);
+  ASSERT_EQ(Form->GetPageCount(), 2);
+  auto* text = qobject_cast<TTxtFrame*>(FrameAt(1))->GetTextEditor();
+  text->setText(QStringLiteral("my notes"));
+  LuaEditor(0)->setCursorPosition(2, 1);
+  {
+    TKRPManager other;
+    other.Open(Package);
+    other.Write(script, "x = 100\r\ny = 200\r\nz = 300\r\nw = 400\r\n");
+    other.Write(notes, "their notes");
+  }
+  Form->CheckOutsideChanges();
+  EXPECT_EQ(LuaEditor(0)->text(), QStringLiteral("x = 100\r\ny = 200\r\nz = 300\r\nw = 400"));
+  EXPECT_FALSE(Form->GetPage(0).Editor->IsModified());
+  int line = -1, index = -1;
+  LuaEditor(0)->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(ChoiceTexts, QStringList{DKConsts().SFILE_CHANGED_ASK_FMT(notes)}); // decided later
+  Form->CheckOutsideChanges();
+  EXPECT_EQ(ChoiceTexts.size(), 1); // once per outside change
+  EXPECT_EQ(text->text(), QStringLiteral("my notes"));
+  EXPECT_EQ(TabTexts(), (QStringList{QStringLiteral("MapScript.lua"), QStringLiteral("*notes.txt")}));
+
+  // Revert goes back to what the package holds now.
+  Answers = {true};
+  qobject_cast<TTxtFrame*>(FrameAt(1))->Revert();
+  EXPECT_EQ(text->text(), QStringLiteral("their notes"));
+  EXPECT_EQ(TabTexts(), (QStringList{QStringLiteral("MapScript.lua"), QStringLiteral("notes.txt")}));
 }
 
 TEST_F(MainFormTest, CreatingFoldersAndFilesLoopsOnBadNames)
@@ -456,6 +519,7 @@ TEST_F(MainFormTest, DeletingAnOpenFileClosesItsPageWithoutAsking)
   Form->KRPFrame()->SelectPath(MapDir + QStringLiteral("Scripts/"));
   Form->UpdateActions();
   EXPECT_FALSE(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->isEnabled());
+  EXPECT_EQ(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->toolTip(), DKConsts().SDELETE_ONLY_EMPTY_FOLDERS());
 }
 
 TEST_F(MainFormTest, FilterMenuHidesAndShowsKinds)
@@ -465,7 +529,7 @@ TEST_F(MainFormTest, FilterMenuHidesAndShowsKinds)
   QAction* dds = nullptr;
   QAction* others = nullptr;
   for (QAction* a : Form->FilterMenu()->actions()) {
-    if (a->text() == u"  *.dds")
+    if (a->text() == u"  *.&dds")
       dds = a;
     if (a->objectName() == u"miOtherFiles")
       others = a;
@@ -526,8 +590,8 @@ TEST_F(MainFormTest, PageSwitchingAndGoToLine)
     emit Form->WindowsMenu()->aboutToShow();
     const QList<QAction*> items = Form->WindowsMenu()->actions();
     ASSERT_EQ(items.size(), 9);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("map.xdb"));
-    EXPECT_EQ(items[2]->text(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("&1 map.xdb")); // numbered for the keyboard
+    EXPECT_EQ(items[2]->text(), QStringLiteral("&3 notes.txt"));
     items[2]->trigger();
     EXPECT_EQ(Form->PageControl()->currentIndex(), 2);
   }
@@ -542,11 +606,11 @@ TEST_F(MainFormTest, LanguageSwitchRetranslatesTheOpenWindow)
   LanguageManager().AddLanguage(*english);
   ASSERT_TRUE(Form->OpenMap(Package));
   LanguageManager().SetCurrentLanguage(TLanguageManager::English);
-  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("Close map"));
-  EXPECT_EQ(Form->FilesMenu()->title(), QStringLiteral("File"));
+  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("&Close map"));
+  EXPECT_EQ(Form->FilesMenu()->title(), QStringLiteral("&File"));
   EXPECT_EQ(Form->HeaderText(), QStringLiteral("Map file: ") + Package);
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
-  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("Закрыть карту"));
+  EXPECT_EQ(Form->Action(QStringLiteral("acCloseKRP"))->text(), QStringLiteral("&Закрыть карту"));
   EXPECT_EQ(Form->HeaderText(), DKConsts().SHEADER_MAP_LABEL() + u' ' + Package);
 }
 
@@ -588,7 +652,7 @@ TEST_F(MainFormTest, RecentMapReopensFromTheFileMenu)
   Form->CloseMap();
   QAction* recent = nullptr;
   for (QAction* a : Form->FilesMenu()->actions())
-    if (a->text() == Package)
+    if (a->text() == QStringLiteral("&1 ") + Package)
       recent = a;
   ASSERT_TRUE(recent);
   EXPECT_TRUE(recent->isEnabled());
@@ -629,4 +693,32 @@ TEST_F(MainFormTest, XmlPageAllowsCopyOnlyWhileItsTextShows)
   EXPECT_FALSE(Form->Action(QStringLiteral("acFindReplace"))->isEnabled());
   EXPECT_EQ(AppController().GetCurrentEditor()->contextMenuPolicy(), Qt::CustomContextMenu)
       << "the editor context menu is the window's";
+}
+
+TEST_F(MainFormTest, SaveAllBeforeClosingSavesEveryPageAndAFailedSaveKeepsTheMapOpen)
+{
+  ASSERT_TRUE(Form->OpenMap(Package));
+  Form->OpenPage(MapDir + QStringLiteral("Scripts/a.lua"), QStringLiteral("a.lua"));
+  LuaEditor(1)->insert(QStringLiteral("-- one\n"));
+  LuaEditor(2)->insert(QStringLiteral("s = \"漢\"\n")); // the code page cannot write it
+  QStringList asked;
+  const TSaveAllHandler previous = SetSaveAllHandler([&](const QString& text) {
+    asked << text;
+    return saSaveAll;
+  });
+  Form->CloseMap();
+  EXPECT_NE(Form->MapManager(), nullptr); // the failed save cancels the close
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains(DKConsts().SMODIFIED_PAGES_LIST()));
+  EXPECT_TRUE(asked[0].contains(MapDir + QStringLiteral("Scripts/a.lua")));
+  EXPECT_FALSE(Form->GetPage(1).Editor->IsModified()); // saved before the failure
+
+  LuaEditor(2)->undo();
+  LuaEditor(2)->insert(QStringLiteral("b = 3\n"));
+  Form->CloseMap();
+  EXPECT_EQ(Form->MapManager(), nullptr);
+  SetSaveAllHandler(previous);
+  TMapManager reread;
+  reread.Open(Package);
+  EXPECT_TRUE(reread.LoadText(MapDir + QStringLiteral("Scripts/a.lua")).startsWith(QStringLiteral("b = 3")));
 }

@@ -184,6 +184,7 @@ TEST_F(MainFormUsabilityTest, BookmarksShowInAVisibleMarginAndSurviveTheSyntaxMa
   EXPECT_TRUE(shown);
   // A syntax error puts its own mark in the gutter; the bookmark stays.
   editor->insertAt(QStringLiteral("if then\r\n"), 0, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor->markersAtLine(0) & 0b11) != 0; })); // checked on a worker
   EXPECT_TRUE(editor->markersAtLine(5) & (1 << marker));
 }
 
@@ -207,13 +208,16 @@ TEST_F(MainFormUsabilityTest, RecentMapsAreStoredAbsoluteAndAGoneOneIsNamedAndOf
   QDir::setCurrent(previous);
   ASSERT_TRUE(opened);
   const QString stored = AppIniOptions().MRUFiles.GetFile(0);
+  EXPECT_FALSE(Form->OpenMap(Dir.path())); // a folder is named as one, not as a missing file
+  EXPECT_EQ(Messages.value(0), DKConsts().SMAP_IS_FOLDER_FMT(Dir.path()));
+  Messages.clear();
   EXPECT_TRUE(QFileInfo(stored).isAbsolute()) << stored.toStdString();
   EXPECT_EQ(QFileInfo(stored).canonicalFilePath(), QFileInfo(Package).canonicalFilePath());
   Form->CloseMap();
 
   auto recentItem = [&]() -> QAction* {
     for (QAction* a : Form->FilesMenu()->actions())
-      if (a->text() == stored)
+      if (a->text() == QStringLiteral("&1 ") + stored)
         return a;
     return nullptr;
   };

@@ -2,6 +2,7 @@
 #include "core/settings/ULanguageManager.h"
 
 #include <QCoreApplication>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <gtest/gtest.h>
@@ -18,4 +19,6 @@ TEST(QtTranslations, QtsOwnButtonsFollowTheLanguage)
   FollowLanguageWithQtTranslations();
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Да"));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+  // the file dialog's type column
+  EXPECT_EQ(QFileIconProvider().type(QFileInfo(QCoreApplication::applicationDirPath())), QStringLiteral("Папка"));
 }

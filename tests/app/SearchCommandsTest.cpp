@@ -111,3 +111,18 @@ TEST_F(SearchCommandsTest, OpeningAHitSelectsItInTheFilesTextEditor)
 }
 
 } // namespace
+
+TEST_F(SearchCommandsTest, SearchInFilesStaysOpenBesideTheEditorsUntilTheMapCloses)
+{
+  Form->Action(QStringLiteral("acFindInFiles"))->trigger(); // returns at once: not modal
+  TSearchInFilesForm* search = Form->SearchInFilesForm();
+  EXPECT_TRUE(search->isVisible());
+  EXPECT_FALSE(search->isModal());
+  search->cboSearchText->setEditText("hero");
+  search->acFindExecute();
+  search->WaitForSearch();
+  search->OpenHit(search->Model()->index(0, 0, search->Model()->index(0, 0)));
+  EXPECT_TRUE(search->isVisible()); // the hits stay while the user edits
+  Form->CloseMap();
+  EXPECT_FALSE(search->isVisible()); // its hits named files of the closed map
+}

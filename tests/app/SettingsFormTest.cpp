@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include "support/ULanguageFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,15 +28,6 @@ QStringList TreeLines(QTreeWidget* tree)
   return lines;
 }
 
-void LoadEnglish()
-{
-  if (LanguageManager().IndexOfLanguage(TLanguageManager::English) > 0)
-    return;
-  QString error;
-  auto english = TLanguageFile::Load(QStringLiteral(KMSE_SOURCE_DIR "/resources/Languages/English.lng"), &error);
-  ASSERT_TRUE(english) << error.toStdString();
-  LanguageManager().AddLanguage(*english);
-}
 } // namespace
 
 TEST(SettingsForm, NavigationTreeNestsOnlyTwoPartPaths)
@@ -49,11 +42,15 @@ TEST(SettingsForm, NavigationTreeNestsOnlyTwoPartPaths)
 
   TSettingsForm form;
   EXPECT_EQ(form.Pages()->currentWidget()->objectName(), QStringLiteral("jvspLua"));
-  EXPECT_EQ(TreeLines(form.NavigationTree()).size(), 8);
+  EXPECT_EQ(TreeLines(form.NavigationTree()).size(), 5);
   EXPECT_EQ(form.NavigationTree()->topLevelItemCount(), 4);
   QTreeWidgetItem* lua = form.NavigationTree()->topLevelItem(2)->child(0);
   EXPECT_EQ(lua->text(0), QStringLiteral("*.lua"));
   EXPECT_EQ(form.NavigationTree()->currentItem(), lua);
+  for (QTreeWidgetItemIterator it(form.NavigationTree()); *it; ++it) { // no node shows a blank page
+    form.NavigationTree()->setCurrentItem(*it);
+    EXPECT_FALSE(form.Pages()->currentWidget()->findChildren<QWidget*>().isEmpty()) << (*it)->text(0).toStdString();
+  }
   form.NavigationTree()->setCurrentItem(form.NavigationTree()->topLevelItem(3));
   EXPECT_EQ(form.Pages()->currentWidget()->objectName(), QStringLiteral("jvspLangs"));
 }
@@ -77,7 +74,7 @@ TEST(SettingsForm, VersionLabelFollowsTheFolder)
 
 TEST(SettingsForm, OkWritesTheOptionsAndSwitchesTheLanguageCancelDoesNot)
 {
-  LoadEnglish();
+  LoadEnglishTranslation();
   AppIniOptions() = TAppIniOptions();
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
   TMainForm window;
@@ -106,10 +103,10 @@ TEST(SettingsForm, OkWritesTheOptionsAndSwitchesTheLanguageCancelDoesNot)
   EXPECT_EQ(AppIniOptions().OpenFolders, 2);
   EXPECT_EQ(AppIniOptions().KLDRPath, QStringLiteral("/no/such/game"));
   EXPECT_EQ(AppIniOptions().Lang, TLanguageManager::English);
-  EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("Settings"));
+  EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("Se&ttings"));
   EXPECT_EQ(window.HeaderText(), QStringLiteral("Map file:"));
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
-  EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("Настройки"));
+  EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("&Настройки"));
 }
 
 TEST(SettingsForm, ASwitchPerLintKindReadsAndWritesItsOption)

@@ -3,6 +3,8 @@
 #include "core/map/UMapManager.h"
 #include "support/UZipFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,4 +126,22 @@ TEST(CommandLine, MapFileHelpVersionAndErrors)
   EXPECT_TRUE(dashed.Error.isEmpty());
   EXPECT_EQ(dashed.MapFile, QStringLiteral("-odd.krp"));
   EXPECT_TRUE(ParseCommandLine({}).MapFile.isEmpty());
+}
+
+TEST(CommandLine, HelpNamesTheDictionaryFolderSpellingReallyUses)
+{
+  QTemporaryDir program, user;
+  const QString own = QDir(program.path()).filePath(QStringLiteral("Dictionaries"));
+  ASSERT_TRUE(QDir().mkpath(own));
+  auto dictionariesLine = [&] {
+    for (const QString& line : DataFoldersText(program.path(), user.path()).split(u'\n'))
+      if (line.trimmed().startsWith(QStringLiteral("Dictionaries")))
+        return line;
+    return QString();
+  };
+  EXPECT_FALSE(dictionariesLine().contains(QDir::toNativeSeparators(own))); // empty: the system's serves
+  QFile dic(QDir(own).filePath(QStringLiteral("en_US.dic")));
+  ASSERT_TRUE(dic.open(QIODevice::WriteOnly));
+  dic.close();
+  EXPECT_TRUE(dictionariesLine().contains(QDir::toNativeSeparators(own)));
 }

@@ -22,6 +22,9 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 const QByteArray Good = "function f(a)\r\n  return a\r\nend\r\n";
 const QByteArray Bad = "x = 1\r\ny = = 2\r\n";
 const QByteArray Lua4Only = "function f()\n  local a = 1\n  return function() return %a end\nend\n";
+// Lua 5.1 takes LF CR as one line break, the editor two
+const QByteArray MixedBreaks = "x = 1\n\ry = 2\nfunction f() return %g end\n";
+const QByteArray Unclosed = "x = 1\r\nfunction f()\r\n  x = 1\r\n";
 
 } // namespace
 
@@ -31,6 +34,8 @@ TEST(CmdCheck, ReportsLua4ErrorsAndLua5WarningsByEngine)
   const QString good = WriteFile(dir, "good.lua", Good);
   const QString bad = WriteFile(dir, "bad.lua", Bad);
   const QString only4 = WriteFile(dir, "only4.lua", Lua4Only);
+  const QString mixed = WriteFile(dir, "mixed.lua", MixedBreaks);
+  const QString unclosed = WriteFile(dir, "unclosed.lua", Unclosed);
   const QString lua4Error = bad + ":2: error: <expression> expected;  last token read: `=' \n";
   struct RCase {
     QStringList Args;
@@ -44,6 +49,9 @@ TEST(CmdCheck, ReportsLua4ErrorsAndLua5WarningsByEngine)
     {{"--engine", "lua4", only4, good}, 0, ""},
     {{bad, "--engine=lua5"}, 1, bad + ":2: warning:  unexpected symbol near '='\n"},
     {{"--engine", "lua4", bad}, 1, lua4Error},
+    // lines as the editor numbers them, also the one inside the message
+    {{mixed}, 1, mixed + ":4: warning:  unexpected symbol near '%'\n"},
+    {{unclosed}, 1, unclosed + ":4: error: `end' expected (to close `function' at line 2);  last token read: `<eof>' \n"},
   };
   for (const RCase& c : cases) {
     const RToolRun run = RunCheck(c.Args);
@@ -104,6 +112,33 @@ TEST(CmdCheck, UnreadableInputAndBadUsage)
     EXPECT_EQ(run.Exit, 2) << args.join(' ').toStdString();
     EXPECT_FALSE(run.Err.isEmpty());
   }
+}
+
+// An entry over the size a script may have, an entry that cannot be read: each is reported and
+// the others still checked. A device is refused once it passed that size.
+TEST(CmdCheck, OversizedAndUnreadableInputsAreReportedAndTheRestChecked)
+{
+  QTemporaryDir dir;
+  QList<RZipFixtureEntry> entries(4);
+  entries[0] = {"a_big.lua", "x = 1" + QByteArray(64 * 1024 * 1024, ' ')};
+  entries[1] = {"b_damaged.lua", Good};
+  entries[1].BadCrc = true;
+  entries[2] = {"c_error.lua", Bad};
+  entries[3] = {"d_good.lua", Good};
+  const QString package = dir.filePath("scripts.krp");
+  WriteZip(package, entries);
+  const RToolRun run = RunCheck({"--engine", "lua4", package});
+  EXPECT_EQ(run.Exit, 2);
+  const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << run.Out.toStdString();
+  EXPECT_EQ(lines[0], package + "/a_big.lua: error: Cannot read \"a_big.lua\" from \"" + package + "\": larger than 64 MB.");
+  EXPECT_TRUE(lines[1].startsWith(package + "/b_damaged.lua: error: Cannot read")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].startsWith(package + "/c_error.lua:2: error: ")) << lines[2].toStdString();
+  EXPECT_EQ(run.Err, "kmse-tool: 2 entries could not be read\n");
+
+  const RToolRun device = RunCheck({"/dev/zero"});
+  EXPECT_EQ(device.Exit, 2);
+  EXPECT_EQ(device.Err, "kmse-tool: Cannot read \"/dev/zero\": larger than 64 MB.\n");
 }
 
 // Lint warnings carry a column and follow the engine choice; --lint picks the kinds.

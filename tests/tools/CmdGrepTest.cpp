@@ -57,4 +57,24 @@ TEST(GrepCommand, PrintsOneLinePerMatchWithTheDialogsRulesAndExitCodes)
   EXPECT_EQ(RunTool({"grep", dir.filePath("none.krp"), "x"}).Exit, 2);
 }
 
+// What was found is printed; the entry that could not be read makes the status 2.
+TEST(GrepCommand, AnUnreadableEntryIsReportedAfterTheMatches)
+{
+  QTemporaryDir dir;
+  const QString package = dir.filePath("map.krp");
+  QList<RZipFixtureEntry> entries(3);
+  entries[0] = {(Folder + "a.lua").toUtf8(), "hero = 1"};
+  entries[1] = {(Folder + "b.lua").toUtf8(), "hero = 2"};
+  entries[1].BadCrc = true;
+  entries[2] = {(Folder + "c.txt").toUtf8(), "no one"};
+  WriteZip(package, entries);
+  const auto run = RunTool({"grep", package, "hero"});
+  EXPECT_EQ(run.Exit, 2);
+  const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2) << run.Out.toStdString();
+  EXPECT_EQ(lines[0], Folder + "a.lua:1:1: hero = 1");
+  EXPECT_TRUE(lines[1].startsWith(Folder + "b.lua: error: Cannot read")) << lines[1].toStdString();
+  EXPECT_EQ(run.Err, "kmse-tool: 1 entry could not be read\n");
+}
+
 } // namespace

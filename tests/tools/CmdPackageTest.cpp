@@ -7,12 +7,17 @@
 #include "tools/UToolRun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <csignal>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -257,4 +262,170 @@ TEST_F(PackageCommandsTest, WriteErrorsUnreadableEntriesAndOddFilesAreReported)
     EXPECT_EQ(run.Exit, 2);
     EXPECT_TRUE(run.Err.contains(says)) << run.Err.toStdString();
   }
+}
+
+namespace {
+
+// A run that must end by itself within `seconds`; a hung one is killed and reported as -2.
+RToolRun RunToolWithin(const QStringList& args, int seconds)
+{
+  QProcess process;
+  process.start(QStringLiteral(KMSE_TOOL), args);
+  RToolRun run;
+  if (!process.waitForFinished(seconds * 1000)) {
+    process.kill();
+    process.waitForFinished();
+    run.Exit = -2;
+  } else {
+    run.Exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  run.Bytes = process.readAllStandardOutput();
+  run.Err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+} // namespace
+
+// Something else under a scratch file's name (a FIFO nobody writes to) is neither opened to wait
+// on nor removed.
+TEST_F(PackageCommandsTest, ForeignFilesNamedLikeScratchFilesAreLeftAlone)
+{
+  const QString fifo = Dir.filePath(".map.krp.kmse-FIFO00");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString file = Dir.filePath("x.txt");
+  WriteAll(file, "x");
+  const auto run = RunToolWithin({"put", Package, Folder + "x.txt", file}, 20);
+  EXPECT_EQ(run.Exit, 0) << run.Err.toStdString();
+  EXPECT_TRUE(QFileInfo(fifo).exists());
+  EXPECT_EQ(RunTool({"cat", Package, "x.txt"}).Bytes, "x");
+}
+
+// A refused name costs no read of FILE: with a FIFO nobody writes to as FILE, a run that read
+// first would wait for ever.
+TEST_F(PackageCommandsTest, PutRefusesANameBeforeReadingTheFile)
+{
+  const QString fifo = Dir.filePath("input");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QByteArray before = ReadAll(Package);
+  for (const QString& name : {QString("a\x01" "b.txt"), Folder + "map.xdb/x.txt", Folder, QString("a?.txt")}) {
+    const auto run = RunToolWithin({"put", Package, name, fifo}, 20);
+    EXPECT_EQ(run.Exit, 2) << PrintableText(name).toStdString();
+    EXPECT_TRUE(run.Err.contains(PrintableText(name))) << run.Err.toStdString();
+  }
+  EXPECT_EQ(ReadAll(Package), before);
+  EXPECT_EQ(Leftovers(Dir.path()), QStringList());
+}
+
+// A signal that arrives once the new package has taken the old one's name no longer fails the
+// run: the change is made, and the run says so.
+TEST_F(PackageCommandsTest, ASignalAfterTheReplaceStillEndsTheRunWell)
+{
+#ifdef KMSE_PORTABLE
+  GTEST_SKIP() << "the portable platform layer leaves signals alone";
+#endif
+  QList<std::pair<QString, QByteArray>> files;
+  for (int i = 0; i < 30000; ++i)
+    files.append({Folder + QString("t%1.txt").arg(i), "x"});
+  WritePackage(Package, files);
+  const QString source = Dir.filePath("new.txt");
+  WriteAll(source, "new");
+  int landed = 0;
+  for (int i = 0; i < 6 && landed < 2; ++i) {
+    struct stat old {};
+    ASSERT_EQ(stat(QFile::encodeName(Package).constData(), &old), 0);
+    QProcess run;
+    run.start(QStringLiteral(KMSE_TOOL), {"put", Package, Folder + QString("new%1.txt").arg(i), source});
+    ASSERT_TRUE(run.waitForStarted());
+    struct stat now = old;
+    // Waits for the rename, then signals at once, while the run still reads the new directory.
+    while (run.state() == QProcess::Running && stat(QFile::encodeName(Package).constData(), &now) == 0 && now.st_ino == old.st_ino) {
+    }
+    const bool alive = now.st_ino != old.st_ino && ::kill(pid_t(run.processId()), i % 2 ? SIGHUP : SIGTERM) == 0;
+    ASSERT_TRUE(run.waitForFinished(60000));
+    if (!alive)
+      continue;
+    ++landed;
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << i;
+    EXPECT_EQ(run.exitCode(), 0) << i;
+  }
+  EXPECT_GT(landed, 0);
+}
+
+// Names with control characters (a NUL among them) are listed with escapes, and the same escapes
+// name them in every command.
+TEST_F(PackageCommandsTest, ListedEscapesNameEntriesBack)
+{
+  QList<RZipFixtureEntry> entries(3);
+  entries[0] = {QByteArray("a\0b.txt", 7), "nul"};
+  entries[1] = {"tab\there.txt", "tab"};
+  entries[2] = {"back\\x41.txt", "backslash"}; // a stored backslash that reads like an escape
+  WriteZip(Package, entries);
+  const auto ls = RunTool({"ls", Package});
+  EXPECT_EQ(ls.Bytes, "archive\ta\\x00b.txt\narchive\ttab\\there.txt\narchive\tback\\\\x41.txt\n");
+  const QList<std::pair<QString, QByteArray>> cases = {
+      {"a\\x00b.txt", "nul"}, {"/tab\\there.txt", "tab"}, {"back\\\\x41.txt", "backslash"}};
+  for (const auto& [path, data] : cases)
+    EXPECT_EQ(RunTool({"cat", Package, path}).Bytes, data) << path.toStdString();
+  EXPECT_EQ(RunTool({"rm", Package, "a\\x00b.txt"}).Exit, 0);
+  EXPECT_EQ(RunTool({"rm", Package, "back\\\\x41.txt"}).Exit, 0);
+  EXPECT_EQ(RunTool({"ls", Package}).Bytes, "archive\ttab\\there.txt\n");
+}
+
+// Each failure names its own cause, as the system gives it.
+TEST_F(PackageCommandsTest, OpenFailuresNameTheirCause)
+{
+  const QString loop = Dir.filePath("loop.krp");
+  ASSERT_TRUE(QFile::link(loop, loop));
+  const QString locked = Dir.filePath("locked");
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("locked"));
+  WritePackage(locked + "/map.krp", {{"a.txt", "a"}});
+  ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
+  QList<std::pair<QString, QString>> cases = {{loop, strerror(ELOOP)}, {Dir.filePath("missing.krp"), strerror(ENOENT)}};
+  if (geteuid() != 0) // root searches any folder
+    cases.append({locked + "/map.krp", strerror(EACCES)});
+  for (const auto& [file, says] : cases) {
+    const auto run = RunTool({"ls", file});
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_TRUE(run.Err.contains(says)) << run.Err.toStdString();
+  }
+  chmod(QFile::encodeName(locked).constData(), 0700);
+  // A path that is no UTF-8 can only be given through a shell.
+  QProcess shell;
+  shell.setWorkingDirectory(Dir.path());
+  shell.start("sh", {"-c", QStringLiteral("name=$(printf 'p\\377.krp'); cp map.krp \"$name\" && \"%1\" ls \"$name\"")
+                               .arg(QStringLiteral(KMSE_TOOL))});
+  ASSERT_TRUE(shell.waitForFinished(60000));
+  EXPECT_EQ(shell.exitCode(), 2);
+  EXPECT_TRUE(shell.readAllStandardError().contains("not valid UTF-8"));
+}
+
+// Saving another user's package in a shared folder: the group and mode stay, and the run warns
+// that the owner could not.
+TEST_F(PackageCommandsTest, SavingAnotherUsersPackageKeepsGroupAndModeAndWarns)
+{
+#ifdef KMSE_PORTABLE
+  GTEST_SKIP() << "the portable platform layer keeps no owner";
+#endif
+  if (geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+    GTEST_SKIP() << "needs root and setpriv to act as two users";
+  constexpr uid_t Owner = 1, Saver = 65534;
+  constexpr gid_t Shared = 4242;
+  ASSERT_EQ(chmod(QFile::encodeName(Dir.path()).constData(), 0777), 0);
+  ASSERT_EQ(chown(QFile::encodeName(Package).constData(), Owner, Shared), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(Package).constData(), 0664), 0);
+  const QString file = Dir.filePath("x.txt");
+  WriteAll(file, "x");
+  QProcess run;
+  run.start("setpriv", {"--reuid=65534", "--regid=65534", "--groups=4242", QStringLiteral(KMSE_TOOL), "put", Package,
+                        Folder + "x.txt", file});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QString err = QString::fromUtf8(run.readAllStandardError());
+  EXPECT_EQ(run.exitCode(), 0) << err.toStdString();
+  EXPECT_TRUE(err.contains("warning") && err.contains("now belongs to")) << err.toStdString();
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(Package).constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, Saver);
+  EXPECT_EQ(st.st_gid, Shared);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(RunTool({"cat", Package, "x.txt"}).Bytes, "x");
 }

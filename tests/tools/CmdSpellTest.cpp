@@ -77,3 +77,20 @@ TEST_F(CmdSpellTest, UserWordsCountAndMissingInputOrDictionariesAreUsageErrors)
   EXPECT_EQ(noText.Exit, 1);
   EXPECT_TRUE(noText.Err.contains(u"no .txt"_s));
 }
+
+TEST_F(CmdSpellTest, AnUnreadableEntryIsReportedAndTheNextStillChecked)
+{
+  QList<RZipFixtureEntry> entries(2);
+  entries[0] = {"a.txt", "house"};
+  entries[0].BadCrc = true;
+  entries[1] = {"b.txt", "house hause"};
+  const QString package = Dir.filePath(u"m.krp"_s);
+  WriteZip(package, entries);
+  const RToolRun run = Spell({package});
+  EXPECT_EQ(run.Exit, 2);
+  const QStringList lines = run.Out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2) << run.Out.toStdString();
+  EXPECT_TRUE(lines[0].startsWith(package + u"/a.txt: error: Cannot read \"a.txt\""_s)) << lines[0].toStdString();
+  EXPECT_EQ(lines[1], package + u"/b.txt:1:7: warning: unknown word \"hause\""_s);
+  EXPECT_EQ(run.Err, u"kmse-tool: 1 entry could not be read\n"_s);
+}

@@ -60,11 +60,11 @@ TEmbFileChooseDialog::TEmbFileChooseDialog(QWidget* owner) : QDialog(owner)
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({273, width() - 273});
 
-  btnChoose = new QPushButton(QStringLiteral("Выбрать"), this);
+  btnChoose = new QPushButton(QStringLiteral("&Выбрать"), this);
   btnChoose->setObjectName(QStringLiteral("btnChoose"));
   btnChoose->setDefault(false);
   btnChoose->setAutoDefault(false);
-  btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
+  btnCancel = new QPushButton(QStringLiteral("&Отмена"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setAutoDefault(false);
   auto* FlowPanel1 = new QHBoxLayout;

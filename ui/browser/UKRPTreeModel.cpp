@@ -1,7 +1,7 @@
 #include "ui/browser/UKRPTreeModel.h"
 
 #include "ui/UCommonDM.h"
-#include "ui/browser/UFileMask.h"
+#include "core/map/UFileMask.h"
 
 #include <QFont>
 #include <algorithm>

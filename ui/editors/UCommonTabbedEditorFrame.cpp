@@ -1,5 +1,9 @@
 #include "ui/editors/UCommonTabbedEditorFrame.h"
 
+#include "core/map/UMapDocument.h"
+#include "ui/editors/UScintillaText.h"
+
+#include <Qsci/qsciscintilla.h>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -14,6 +18,41 @@ QString TCommonTabbedEditorFrame::GetCaption() const
   QString name = GetFileName();
   name.replace(u'/', u'\\');
   return name.mid(name.lastIndexOf(u'\\') + 1);
+}
+
+bool TCommonTabbedEditorFrame::IsModified() const { return FDocument && FDocument->IsModified(); }
+
+void TCommonTabbedEditorFrame::ShowDocument(TMapDocument* document, QsciScintilla* editor)
+{
+  delete FDocument;
+  FDocument = document;
+  document->setParent(this);
+  document->SetTextSource([editor] { return ScintillaText(editor); });
+  connect(document, &TMapDocument::TextReplaced, this, &TCommonTabbedEditorFrame::ShowReplacedText);
+  FTextEditor = editor;
+}
+
+void TCommonTabbedEditorFrame::ShowReplacedText(const QString& text)
+{
+  if (FTextEditor)
+    ReplaceTextKeepingView(FTextEditor, text);
+}
+
+void TCommonTabbedEditorFrame::RevertDocument()
+{
+  if (!FDocument->Reload())
+    ShowReplacedText(FDocument->SavedText());
+}
+
+void TCommonTabbedEditorFrame::ReplaceTextKeepingView(QsciScintilla* editor, const QString& text)
+{
+  int line, index;
+  editor->getCursorPosition(&line, &index);
+  const int firstVisible = editor->firstVisibleLine();
+  SetScintillaText(editor, text);
+  line = qBound(0, line, qMax(0, editor->lines() - 1));
+  editor->setCursorPosition(line, qMin(index, editor->lineLength(line)));
+  editor->setFirstVisibleLine(firstVisible);
 }
 
 void TCommonTabbedEditorFrame::DoModifiedChanged()

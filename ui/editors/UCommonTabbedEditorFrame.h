@@ -14,6 +14,8 @@ public:
   explicit TCommonTabbedEditorFrame(QWidget* owner = nullptr);
 
   QString GetCaption() const override;
+  bool IsModified() const override;
+  TMapDocument* GetDocument() const override { return FDocument; }
   int GetImageIndex() const override { return -1; }
   QWidget* GetFrame() override { return this; }
   TNotifyEvent GetOnModifiedChanged() const override { return OnModifiedChanged; }
@@ -24,8 +26,8 @@ public:
   virtual QsciScintilla* GetTextEditor() { return nullptr; }
   // The TEditorCap bits of what GetTextEditor allows right now.
   virtual TEditorCaps GetEditorCaps() const { return 0; }
-  // The shell's user commands (1011 comment, 1012 uncomment lines); false when not handled.
-  virtual bool ExecuteUserCommand(int command) { Q_UNUSED(command); return false; }
+  bool ChangeLineComments(bool comment) override { Q_UNUSED(comment); return false; }
+  void ShowTextView() override {}
   // The context menu of one of the page's editors at a screen point: the page shows its own
   // menu and gives true, or gives false and the shell shows the ordinary editor menu.
   virtual bool PopupContextMenu(QsciScintilla* editor, const QPoint& globalPos)
@@ -37,9 +39,27 @@ public:
 
   TNotifyEvent OnModifiedChanged;
 
+signals:
+  // The page asks the shell to open (or activate) the page of a map path; kindName's extension
+  // decides the editor kind.
+  void OpenFileRequested(const QString& mapPath, const QString& kindName);
+
 protected:
   // Editors call this whenever their modified state may have changed.
   void DoModifiedChanged();
+  // Makes the page a view of document (owned by the page from now) in editor: the document
+  // takes its current text from the editor for recovery copies, and a text it replaces (reload,
+  // restore) goes to ShowReplacedText.
+  void ShowDocument(TMapDocument* document, QsciScintilla* editor);
+  // Shows a text the document replaced, keeping the caret line and the scroll position.
+  virtual void ShowReplacedText(const QString& text);
+  // Goes back to what the map holds now (read again); to the text last loaded or saved when
+  // the entry is gone. Raises EKmseError when the entry cannot be read.
+  void RevertDocument();
+  // Sets the editor's whole text keeping its caret line and first visible line.
+  static void ReplaceTextKeepingView(QsciScintilla* editor, const QString& text);
+
+  TMapDocument* FDocument = nullptr;
   // The page's inner root, filling the frame. The translation section is named after it, not
   // after the frame's running name.
   QWidget* CreateRoot(const char* name);
@@ -54,6 +74,9 @@ protected:
   }
   // The page's tool bar: captions beside small icons.
   static QToolBar* CreateToolBar(QWidget* root);
+
+private:
+  QsciScintilla* FTextEditor = nullptr; // the document's view
 };
 
 // The main window's record of one open tab; it does not own the sheet.

@@ -1,22 +1,25 @@
 #include "ui/editors/ULuaFrame.h"
 #include "core/base/UErrors.h"
+#include "core/base/ULegacyCodec.h"
 #include "core/libs/ULuaSrcLibFileParser.h"
+#include "core/map/UMapDocument.h"
 #include "core/map/UMapManager.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
-#include "ui/UAppController.h"
 #include "ui/UCutOffToolTips.h"
+#include "ui/UErrorReport.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UEmbFileChooseDialog.h"
 #include "ui/editors/UEditorGutter.h"
 #include "ui/editors/UEditorKeys.h"
 #include "ui/editors/ULuaFrame_Balloon.h"
+#include "ui/editors/ULuaFrame_BlockIndent.h"
 #include "ui/editors/ULuaHighlighter.h"
 #include "ui/editors/UTrailingSpaces.h"
-#include "ui/editors/ULuaFrame_Comments.h"
+#include "core/lua/ULuaFrame_Comments.h"
 #include "ui/editors/ULuaFrame_CompletionControl.h"
-#include "ui/editors/ULuaFrame_FileNames.h"
+#include "core/lua/ULuaFrame_FileNames.h"
 #include "ui/editors/ULuaFrame_Highlights.h"
 #include "ui/editors/ULuaFrame_NavigationControl.h"
 #include "core/lua/ULuaLintOptions.h"
@@ -44,6 +47,8 @@ enum TGutter { gtLineNumbers = 0, gtGlyphs = 1 };
 constexpr int GlyphMarkerOfKind[] = {0, 1}; // Lua 4.0 error, Lua 5 warning
 constexpr int LintMarker = 2;
 constexpr int PreviewTimeoutMs = 5000;
+const QString WindowSection = QStringLiteral("WINDOW");
+const QString OutlineWidthKey = QStringLiteral("OutlineWidth");
 
 // The editor sizes its styles in points: 10 points are 13 pixels, 8 points 11 pixels at 96 dpi.
 QFont EditorFont(int pointSize)
@@ -67,7 +72,13 @@ QListView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
 }
 } // namespace
 
-TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
+TLuaFrame::TLuaFrame(QWidget* owner)
+    : TCommonTabbedEditorFrame(owner),
+      FChecker([this] { return std::pair{Snapshot(), LintSetup()}; },
+               [](const auto& input) { return CheckLuaPage(input.first, input.second); },
+               [this](const RLuaPageCheck& check) { ShowFindings(check); }),
+      FOutliner([this] { return Snapshot(); }, [](const RLuaScriptSnapshot& s) { return TLuaOutlineModel::ScanOf(s.Text); },
+                [this](const auto& scan) { ShowOutline(scan); })
 {
   QWidget* root = CreateRoot("TLuaFrame");
 
@@ -86,10 +97,17 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
   right->addWidget(vstLibs);
   right->setSizes({300, 100});
   auto* top = new QSplitter(Qt::Horizontal, root);
+  top->setObjectName(QStringLiteral("splOutline"));
   top->addWidget(synedtScript);
   top->addWidget(right);
   top->setStretchFactor(0, 1);
-  top->setSizes({600, 128});
+  top->setSizes({600, 180});
+  // The outline's width is the user's: every Lua page opens with the width last dragged to,
+  // set once the splitter has its own width (sizes set before are scaled to it).
+  top->installEventFilter(this);
+  connect(top, &QSplitter::splitterMoved, this, [top] {
+    AppIniOptions().IniFile.WriteInteger(WindowSection, OutlineWidthKey, top->sizes().value(1));
+  });
   auto* bottom = new QSplitter(Qt::Horizontal, root);
   bottom->addWidget(vstMessages);
   bottom->addWidget(FNavigation->ReferencesPanel());
@@ -127,6 +145,8 @@ TLuaFrame::TLuaFrame(QWidget* owner) : TCommonTabbedEditorFrame(owner)
       button->setToolButtonStyle(Qt::ToolButtonIconOnly);
   }
   LanguageManager().Register(root);
+  // The messages are worded when made: a switch of language words them again.
+  connect(&LanguageManager(), &TLanguageManager::LanguageChanged, this, [this] { CheckSyntax(); });
 }
 
 TLuaFrame::~TLuaFrame() = default;
@@ -137,20 +157,20 @@ void TLuaFrame::CreateActions(QWidget* root)
     return CreateAction(root, name, caption, icon, handler);
   };
   acCheckSyntax = action("acCheckSyntax", QStringLiteral("Проверка синтаксиса"), "tools-check-spelling",
-                         [this] { CheckSyntax(); UpdateOutline(); });
+                         [this] { CheckSyntax(); });
   acScriptReload = action("acScriptReload", QStringLiteral("Вернуть в исходное состояние"), "document-revert",
                           [this] { Revert(); });
   acSave = action("acSave", QStringLiteral("Сохранить"), "document-save", [this] { Save(); });
-  acInsertTXTFileName = action("acInsertTXTFileName", QStringLiteral("Вставить имя txt-файла"), "insert-link",
+  acInsertTXTFileName = action("acInsertTXTFileName", QStringLiteral("Вставить имя &txt-файла"), "insert-link",
                                [this] { InsertFileName(QStringLiteral("*.txt")); });
-  acInsertLUAFileName = action("acInsertLUAFileName", QStringLiteral("Вставить имя lua-файла"), "insert-link",
+  acInsertLUAFileName = action("acInsertLUAFileName", QStringLiteral("Вставить имя &lua-файла"), "insert-link",
                                [this] { InsertFileName(QStringLiteral("*.lua")); });
-  acInsertXDBFileName = action("acInsertXDBFileName", QStringLiteral("Вставить имя xdb-файла"), "insert-link",
+  acInsertXDBFileName = action("acInsertXDBFileName", QStringLiteral("Вставить имя &xdb-файла"), "insert-link",
                                [this] { InsertFileName(QStringLiteral("*.xdb")); });
   acInsertANYFileName = action("acInsertANYFileName", QStringLiteral("Вставить имя файла"), "insert-link",
                                [this] { InsertFileName(QString()); });
   for (QAction* a : {acInsertTXTFileName, acInsertLUAFileName, acInsertXDBFileName, acInsertANYFileName})
-    a->setToolTip(a->text());
+    a->setToolTip(QString(a->text()).remove(u'&'));
 
   FToolBar = CreateToolBar(root);
   auto* insertMenu = new QMenu(FToolBar);
@@ -194,6 +214,7 @@ void TLuaFrame::SetupEditor()
   ShowBookmarks(ed, gtGlyphs);
   FreeEditorKeys(ed);
   FTrimmer = new TTrailingSpaceTrimmer(ed);
+  new TLuaBlockIndenter(ed); // owned by the editor
   ed->viewport()->setMouseTracking(true);
   ed->installEventFilter(this);
   ed->viewport()->installEventFilter(this);
@@ -214,19 +235,22 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
 {
   FMapManager = mapManager;
   FFileName = fileName;
+  auto* document = new TMapDocument(mapManager, fileName);
+  const QString text = document->Load(content);
+  ShowDocument(document, synedtScript);
   synedtScript->setLexer(new TLuaHighlighter(EditorFont(10), synedtScript)); // owned by the editor
   synedtScript->setMarginsFont(EditorFont(8));
   {
     QScopedValueRollback quiet(FQuiet, true);
     synedtScript->clear();
     synedtScript->markerDeleteAll();
-    SetScintillaText(synedtScript, FScript.Load(content));
+    SetScintillaText(synedtScript, text);
     FTrimmer->Forget();
     synedtScript->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     synedtScript->setModified(false);
   }
-  FScript.SetSavedText(ScintillaText(synedtScript));
-  FMessages.SetByteOrderMark(FScript.ByteOrderMark());
+  document->SetShownAsSaved(ScintillaText(synedtScript));
+  FMessages.SetByteOrderMark(document->ByteOrderMark());
   if (AppIniOptions().SpellCheck)
     AttachLuaSpellCheck(synedtScript);
   FScriptLib = std::make_unique<TLuaSrcLibFileParser>();
@@ -235,62 +259,80 @@ void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TEx
   } catch (const EKmseError& e) { // the libraries read before the broken file still show
     ShowError(this, e.Message());
   }
-  UpdateOutline();
   CheckSyntax();
-}
-
-bool TLuaFrame::IsModified() const
-{
-  return FScript.IsModified(ScintillaText(synedtScript));
 }
 
 bool TLuaFrame::Save()
 {
-  if (!FMapManager)
+  if (!FDocument)
     return false;
-  const QString text = ScintillaText(synedtScript);
-  const bool dropMark = !FScript.ByteOrderMark().isEmpty() && AskYesNo(this, TLuaScriptText::DropMarkQuestion());
+  const bool dropMark = !FDocument->ByteOrderMark().isEmpty() && AskYesNo(this, TDocumentText::DropMarkQuestion());
   try {
-    FMapManager->Save(FFileName, FScript.Encode(text, dropMark));
+    FDocument->Save(ScintillaText(synedtScript), dropMark);
   } catch (const EKmseError& e) { // the page keeps its text and stays modified
     ShowError(this, e.Message());
     return false;
   }
   if (dropMark) {
-    FScript.DropByteOrderMark();
     FMessages.SetByteOrderMark({});
     CheckSyntax();
   }
-  FScript.SetSavedText(text);
   DoModifiedChanged();
   return true;
 }
 
 void TLuaFrame::Revert()
 {
-  if (AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES())) {
-    {
-      QScopedValueRollback quiet(FQuiet, true);
-      SetScintillaText(synedtScript, FScript.SavedText());
-      FTrimmer->Forget();
-    }
-    CheckSyntax();
-    UpdateOutline();
-  }
+  if (FDocument && AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES()))
+    RunCommand(this, [this] { RevertDocument(); });
   DoModifiedChanged();
+}
+
+void TLuaFrame::ShowReplacedText(const QString& text)
+{
+  {
+    QScopedValueRollback quiet(FQuiet, true);
+    ReplaceTextKeepingView(synedtScript, text);
+    FTrimmer->Forget();
+  }
+  FMessages.SetByteOrderMark(FDocument->ByteOrderMark());
+  RefreshAfterChange();
 }
 
 void TLuaFrame::CheckSyntax()
 {
-  CheckSyntax(ScintillaText(synedtScript));
+  ++FChanges; // a fresh snapshot: the byte-order mark may have gone
+  FChecker.RunNow();
+  FOutliner.RunNow();
 }
 
-void TLuaFrame::CheckSyntax(const QString& text)
+bool TLuaFrame::MessagesAreCurrent() const
 {
-  const TLuaLintKinds lint = LuaLintKindsOf(AppIniOptions());
-  FMessages.SetLint(lint ? LintNames() : nullptr, lint);
-  if (FMessages.Check(text))
-    UpdateGutterMarks();
+  return FChecker.IsCurrent() && FOutliner.IsCurrent();
+}
+
+// One copy of the text serves both workers when they start together.
+const RLuaScriptSnapshot& TLuaFrame::Snapshot()
+{
+  if (FSnapshotOf != FChanges) {
+    FSnapshot = {ScintillaText(synedtScript), FDocument ? FDocument->ByteOrderMark() : QByteArray(), LegacyCodePage()};
+    FSnapshotOf = FChanges;
+  }
+  return FSnapshot;
+}
+
+RLuaLintSetup TLuaFrame::LintSetup()
+{
+  const TLuaLintKinds kinds = LuaLintKindsOf(AppIniOptions());
+  return {kinds ? LintNames() : nullptr, kinds};
+}
+
+void TLuaFrame::ShowFindings(const RLuaPageCheck& check)
+{
+  if (!check.Findings) // an emptied script keeps the messages it had
+    return;
+  FMessages.Show(check);
+  UpdateGutterMarks();
 }
 
 void TLuaFrame::UpdateGutterMarks()
@@ -327,8 +369,13 @@ void TLuaFrame::UpdateOutline()
 
 void TLuaFrame::UpdateOutline(const QString& text)
 {
+  ShowOutline(TLuaOutlineModel::ScanOf(text));
+}
+
+void TLuaFrame::ShowOutline(std::shared_ptr<const TLuaScriptFunctionsScaner> scan)
+{
   const int focused = vstOutline->currentIndex().row();
-  FOutline.Rescan(text);
+  FOutline.SetScan(std::move(scan));
   if (focused >= 0 && !vstOutline->currentIndex().isValid() && focused < FOutline.rowCount())
     vstOutline->setCurrentIndex(FOutline.index(focused));
 }
@@ -343,27 +390,24 @@ void TLuaFrame::ParseScriptFunctions(const QString& text)
 
 void TLuaFrame::ScriptTextChanged()
 {
+  ++FChanges;
   if (!FQuiet)
     RefreshAfterChange();
 }
 
-// Word highlights (to come) are marked for recomputation here, before the check.
+// The check and the outline follow on a worker, so a key costs no more on a long script.
 void TLuaFrame::RefreshAfterChange()
 {
-  const QString text = ScintillaText(synedtScript); // one copy of a long script per change
-  CheckSyntax(text);
-  UpdateOutline(text);
+  if (FDocument)
+    FDocument->TextChanged(ScintillaText(synedtScript));
+  FChecker.Changed();
+  FOutliner.Changed();
   DoModifiedChanged();
 }
 
-bool TLuaFrame::ExecuteUserCommand(int command)
+bool TLuaFrame::ChangeLineComments(bool comment)
 {
-  if (command == ecCommentLines)
-    CommentLines();
-  else if (command == ecUncommentLines)
-    UncommentLines();
-  else
-    return false;
+  ChangeLines(comment);
   return true;
 }
 
@@ -494,11 +538,7 @@ void TLuaFrame::OpenPreviewedFile()
   if (index < 0)
     return;
   const QString stored = FMapManager->PathAt(index);
-  try { // a double click is an event: nothing may escape into the event loop
-    AppController().OpenFile(stored, stored);
-  } catch (const EKmseError& e) {
-    ShowError(this, e.Message());
-  }
+  emit OpenFileRequested(stored, stored);
 }
 
 bool TLuaFrame::eventFilter(QObject* watched, QEvent* event)
@@ -512,6 +552,11 @@ bool TLuaFrame::eventFilter(QObject* watched, QEvent* event)
       PreviewFileAt(mouse->position().toPoint());
     else if (JvBalloonHint1->isVisible())
       HidePreview();
+  } else if (event->type() == QEvent::Show && watched->objectName() == u"splOutline") {
+    auto* splitter = static_cast<QSplitter*>(watched);
+    splitter->removeEventFilter(this);
+    const int outline = qMax(40, AppIniOptions().IniFile.ReadInteger(WindowSection, OutlineWidthKey, 180));
+    splitter->setSizes({qMax(1, splitter->width() - splitter->handleWidth() - outline), outline});
   } else if (watched == vstOutline && event->type() == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const int line = FOutline.LineOfRow(vstOutline->currentIndex().row());

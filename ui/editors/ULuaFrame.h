@@ -1,9 +1,10 @@
 #pragma once
+#include "core/base/USnapshotWorker.h"
+#include "core/lua/ULuaScriptSnapshot.h"
 #include "ui/editors/UCommonTabbedEditorFrame.h"
 #include "ui/editors/ULuaFrame_Libs.h"
 #include "ui/editors/ULuaFrame_Messages.h"
 #include "ui/editors/ULuaFrame_Outline.h"
-#include "ui/editors/ULuaFrame_Script.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -29,13 +30,10 @@ struct RLuaTextRange;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
 // and the list of function libraries that feed completion. The logic lives in the models and
-// TLuaScriptText; this class wires them to the widgets.
+// the document; this class wires them to the widgets.
 class TLuaFrame : public TCommonTabbedEditorFrame {
   Q_OBJECT
 public:
-  // Editor user commands the main window sends for its comment/uncomment menu items.
-  static constexpr int ecCommentLines = 1011;
-  static constexpr int ecUncommentLines = 1012;
   using RMessageItem = TLuaMessagesModel::RMessageItem;
 
   explicit TLuaFrame(QWidget* owner = nullptr);
@@ -49,18 +47,20 @@ public:
   // Contract.
   QString GetFileName() const override { return FFileName; }
   int GetImageIndex() const override { return 2; }
-  bool IsModified() const override;
   bool Save() override; // acSave; false (message shown) when the text cannot be written
   QsciScintilla* GetTextEditor() override { return synedtScript; }
   TEditorCaps GetEditorCaps() const override { return capLineComments | capEditable | capText; }
-  bool ExecuteUserCommand(int command) override;
+  bool ChangeLineComments(bool comment) override;
 
   // Commands of the page.
-  void Revert();                            // acScriptReload: asks, then goes back to the saved text
-  void CheckSyntax();                       // the messages and gutter marks for the current text
+  void Revert();                            // acScriptReload: asks, then goes back to what the map holds now
+  void CheckSyntax();   // the messages, gutter marks and outline for the current text, before returning
   void UpdateOutline();
-  void CommentLines();                      // user command 1011, one undo step
-  void UncommentLines();                    // user command 1012, one undo step
+  // False while the messages and the outline wait for a check of the latest change: after a
+  // change they follow on a worker thread.
+  bool MessagesAreCurrent() const;
+  void CommentLines();                      // one undo step
+  void UncommentLines();                    // one undo step
   void InsertFileName(const QString& mask); // the insert actions; empty mask = any file
   // The Ctrl-hover preview at a point of the editor's viewport: shows the balloon when a
   // string literal there names a ".txt" file of the map, hides it otherwise.
@@ -104,6 +104,7 @@ public:
   QAction* acInsertANYFileName = nullptr;
 
 protected:
+  void ShowReplacedText(const QString& text) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -111,8 +112,11 @@ private:
   void SetupEditor();
   void ScriptTextChanged();
   void RefreshAfterChange();
-  void CheckSyntax(const QString& text);
+  const RLuaScriptSnapshot& Snapshot();
+  void ShowFindings(const RLuaPageCheck& check);
+  RLuaLintSetup LintSetup(); // from the options and the ticked libraries, for the next check
   void UpdateOutline(const QString& text);
+  void ShowOutline(std::shared_ptr<const TLuaScriptFunctionsScaner> scan);
   void ChangeLines(bool comment);
   void GoToLine(int line, bool focusEditor = true); // 0-based; caret in column 1, line centred
   void UpdateGutterMarks();
@@ -133,7 +137,6 @@ private:
 
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;
-  TLuaScriptText FScript;             // FSavedText and the encoding to write back
   std::unique_ptr<TLuaSrcLibFileParser> FScriptLib;
   TLuaMessagesModel FMessages;
   TLuaOutlineModel FOutline;          // owns FFunctionsScaner
@@ -144,4 +147,10 @@ private:
   std::shared_ptr<const TLuaLibsIndex> FLintLibs;      // the ticked libraries FLintNames knows
   std::shared_ptr<const TLuaLintNames> FLintNames;
   bool FQuiet = false;                // text changes of our own commands: one refresh after them
+  // The check and the outline follow the text on worker threads, each over a snapshot.
+  quint64 FChanges = 0;               // of the editor's text
+  quint64 FSnapshotOf = quint64(-1);  // the change FSnapshot was taken after
+  RLuaScriptSnapshot FSnapshot;
+  TSnapshotWorker<std::pair<RLuaScriptSnapshot, RLuaLintSetup>, RLuaPageCheck> FChecker;
+  TSnapshotWorker<RLuaScriptSnapshot, std::shared_ptr<const TLuaScriptFunctionsScaner>> FOutliner;
 };

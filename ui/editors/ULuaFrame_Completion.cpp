@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QListView>
+#include <QScrollBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -68,6 +69,7 @@ TLuaCompletionPopup::TLuaCompletionPopup(QWidget* owner)
   FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FList->setSelectionMode(QAbstractItemView::SingleSelection);
   FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FList->setMinimumSize(1, 1); // one row is as small as the window gets (FitToRows)
   FDelegate = new TMarkupItemDelegate(FList);
   FList->setItemDelegate(FDelegate);
   FList->setModel(&FModel);
@@ -77,25 +79,53 @@ TLuaCompletionPopup::TLuaCompletionPopup(QWidget* owner)
   // The kind word ("function", "global var") is the first column; names line up after it.
   RMarkupPaintOptions o{FList->font(), {}, false, {}};
   FDelegate->ColumnStops = {MarkupWidth(ParseMarkup(QStringLiteral("global var  ")), o)};
+  connect(FList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (isVisible())
+      FitToRows();
+  });
 }
 
 void TLuaCompletionPopup::ShowAt(const QPoint& globalBelowCaret, const QString& title)
 {
   setToolTip(title);
   FList->setCurrentIndex(FModel.index(0));
-  const int rowHeight = qMax(FList->sizeHintForRow(0), 1);
-  const int rows = qMin(VisibleRows, FModel.rowCount());
-  resize(ListWidth, rows * rowHeight + 2 * FList->frameWidth() + 2);
+  move(globalBelowCaret);
+  FitToRows();
   QPoint at = globalBelowCaret;
-  if (const QScreen* screen = QGuiApplication::screenAt(at)) {
-    const QRect area = screen->availableGeometry();
-    if (at.y() + height() > area.bottom())
-      at.ry() -= height() + 20; // above the caret line
-    at.setX(qMin(at.x(), area.right() - width()));
-  }
+  const QRect area = ScreenArea();
+  if (!area.isEmpty() && at.y() + height() > area.bottom())
+    at.ry() -= height() + 20; // above the caret line
   move(at);
+  FitToRows(); // keeps it on the screen from where it stands now
   show();
+}
 
+QRect TLuaCompletionPopup::ScreenArea() const
+{
+  const QScreen* screen = QGuiApplication::screenAt(pos());
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void TLuaCompletionPopup::FitToRows()
+{
+  const int count = FModel.rowCount();
+  const int rows = qBound(1, count, VisibleRows);
+  const int top = count ? qMax(0, FList->indexAt(QPoint(1, 1)).row()) : 0;
+  const RMarkupPaintOptions o{FList->font(), {}, false, FDelegate->ColumnStops};
+  int widest = 0;
+  for (int row = top; row < qMin(count, top + VisibleRows); ++row)
+    widest = qMax(widest, MarkupWidth(FModel.data(FModel.index(row), MarkupRunsRole).value<TMarkupRuns>(), o));
+  // The list's frame, the window's box and the layout's margin of 1 on each side.
+  const int frame = 2 * (FList->frameWidth() + frameWidth() + 1);
+  const int scrollBar = count > VisibleRows ? FList->verticalScrollBar()->sizeHint().width() : 0;
+  int width = qMax(MinWidth, widest + 16 + frame + scrollBar); // 16: the item's own padding
+  QPoint at = pos();
+  if (const QRect area = ScreenArea(); !area.isEmpty()) {
+    width = qMin(width, area.width());
+    at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - width)));
+  }
+  const int rowHeight = qMax(FList->sizeHintForRow(0), 1);
+  setGeometry(QRect(at, QSize(width, rows * rowHeight + frame)));
 }
 
 bool TLuaCompletionPopup::MoveSelection(int key)

@@ -32,7 +32,7 @@ private:
 class TLuaCompletionPopup : public QFrame {
 public:
   static constexpr int VisibleRows = 20;
-  static constexpr int ListWidth = 400;
+  static constexpr int MinWidth = 120;
 
   explicit TLuaCompletionPopup(QWidget* owner);
 
@@ -40,6 +40,9 @@ public:
   QListView* List() const { return FList; }
   // Places the window under the caret (a point in global coordinates) and selects row 0.
   void ShowAt(const QPoint& globalBelowCaret, const QString& title);
+  // As wide as the widest row in view and as tall as the rows (up to VisibleRows), within
+  // the screen; after the rows changed (narrowing) or the list scrolled.
+  void FitToRows();
   // Up, Down, PageUp, PageDown: true when the key moved the selection.
   bool MoveSelection(int key);
   const RCompletionItem* Selected() const;
@@ -47,6 +50,8 @@ public:
   QStringList Rows() const;
 
 private:
+  QRect ScreenArea() const;
+
   TLuaCompletionModel FModel;
   TMarkupItemDelegate* FDelegate;
   QListView* FList;

@@ -5,6 +5,7 @@
 #include "core/lua/ULuaLibsIndex.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
+#include "ui/UAppController.h"
 #include "ui/UMessages.h"
 #include "ui/editors/ULuaFrame.h"
 #include "ui/editors/ULuaFrame_Completion.h"
@@ -37,6 +38,7 @@ TLuaCompletionControl::TLuaCompletionControl(TLuaFrame* frame, QsciScintilla* ed
   connect(&FHintTimer, &QTimer::timeout, this, &TLuaCompletionControl::ShowParamsHint);
   connect(editor, &QsciScintilla::cursorPositionChanged, this, &TLuaCompletionControl::CaretMoved);
   connect(FList->List(), &QAbstractItemView::clicked, this, [this] { Accept(); });
+  editor->SendScintilla(QsciScintilla::SCI_INDICSETSTYLE, long(IndicatorCloser), long(QsciScintilla::INDIC_HIDDEN));
   editor->installEventFilter(this);
 }
 
@@ -87,9 +89,12 @@ void TLuaCompletionControl::ShowCompletion()
   RCompletionList list = builder.BuildList();
   const long caret = FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
   FReplaceStart = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, caret, long(-list.ReplaceLength));
+  const bool noItems = list.Items.isEmpty();
   FList->Model().SetItems(std::move(list.Items));
   if (!FList->Model().Narrow(FEditor->text(int(FReplaceStart), int(caret)))) {
     FList->hide();
+    if (noItems && !list.Qualifier.isEmpty()) // "string." with no string library ticked
+      AppController().ShowStatus(DKConsts().SNO_TABLE_FUNCTIONS_FMT(list.Qualifier));
     return;
   }
   FList->ShowAt(BelowPosition(FReplaceStart), DKConsts().SAUTOCOMPLETE_TITLE());
@@ -136,14 +141,33 @@ bool TLuaCompletionControl::Accept(QChar endOfToken)
   FEditor->endUndoAction();
   // "(" after a function that already brought its brackets is not typed again.
   const bool swallow = endOfToken == u'(' && chosen.InsertText.endsWith(QStringLiteral("()"));
-  if (chosen.CaretOffset) {
-    const long pos = FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-    FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS,
-                           FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, pos, long(chosen.CaretOffset)));
+  if (chosen.CaretOffset < 0) {
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const long pos = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, end, long(chosen.CaretOffset));
+    FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, pos);
+    FEditor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, long(IndicatorCloser));
+    FEditor->SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, pos, end - pos);
   }
   if (chosen.OpensParamsHint)
     ShowParamsHint();
   return swallow;
+}
+
+// A bracket or quote that a completion put after the caret is typed over once, as if the
+// user had typed it; any other one is inserted as typed.
+bool TLuaCompletionControl::StepOverCloser(QChar typed)
+{
+  if (!QStringLiteral(")]}\"'").contains(typed))
+    return false;
+  const long caret = FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  if (FEditor->SendScintilla(QsciScintilla::SCI_GETCHARAT, caret) != typed.unicode() ||
+      !FEditor->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, long(IndicatorCloser), caret) ||
+      FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEMPTY) == 0)
+    return false;
+  FEditor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, long(IndicatorCloser));
+  FEditor->SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, caret, 1L);
+  FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, caret + 1);
+  return true;
 }
 
 void TLuaCompletionControl::CaretMoved()
@@ -152,10 +176,12 @@ void TLuaCompletionControl::CaretMoved()
     const long caret = FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
     const bool sameLine = FEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, caret) ==
                           FEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, FReplaceStart);
-    if (!sameLine || caret < FReplaceStart || !FList->Model().Narrow(FEditor->text(int(FReplaceStart), int(caret))))
+    if (!sameLine || caret < FReplaceStart || !FList->Model().Narrow(FEditor->text(int(FReplaceStart), int(caret)))) {
       FList->hide();
-    else
+    } else {
       FList->List()->setCurrentIndex(FList->Model().index(0));
+      FList->FitToRows();
+    }
   }
   if (FHint->isVisible())
     FollowCaret();
@@ -218,6 +244,8 @@ bool TLuaCompletionControl::eventFilter(QObject* watched, QEvent* event)
     return true;
   }
   const QString text = key->text();
+  if (text.size() == 1 && StepOverCloser(text[0]))
+    return true;
   if (text == u".")
     FListTimer.start();
   else if (text == u"(" || text == u",")

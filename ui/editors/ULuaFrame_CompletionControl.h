@@ -1,6 +1,7 @@
 #pragma once
 #include "core/lua/ULuaFrameEditorCompletionParams.h"
 
+#include <QChar>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -16,6 +17,9 @@ class TLuaLibsIndex;
 // closes them. The editor keeps the focus throughout.
 class TLuaCompletionControl : public QObject {
 public:
+  // Marks the closing brackets and quotes a completion put after the caret (hidden).
+  static constexpr int IndicatorCloser = 22;
+
   TLuaCompletionControl(TLuaFrame* frame, QsciScintilla* editor);
   ~TLuaCompletionControl() override;
 
@@ -33,6 +37,7 @@ private:
   void TakeSnapshot();
   RLuaEditSnapshot CurrentCaret(const QString& text) const; // the snapshot's libraries, the caret now
   bool Accept(QChar endOfToken = {});
+  bool StepOverCloser(QChar typed);
   void CaretMoved();
   void FollowCaret();
   void ShowHint(const RParamsHint& hint);

@@ -1,9 +1,7 @@
 #include "ui/editors/ULuaFrame_Messages.h"
+#include "core/base/ULegacyCodec.h"
 #include "core/lua/ULuaAnalysis.h"
-#include "core/lua/ULuaLint.h"
-#include "core/lua/ULuaScriptCheck.h"
 #include "core/lua/USelectionLights.h"
-#include "core/lua/USyntaxCheckerText.h"
 #include "core/settings/UDKConsts.h"
 #include <QLocale>
 #include <QPainter>
@@ -23,24 +21,38 @@ static QString FormatCheckMessage(const char* name, const QString& message, int 
   return TDKConsts::Format(DKConsts().Text(name), {message, line < 0 ? QString() : QString::number(line), time});
 }
 
+RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint)
+{
+  RLuaPageCheck check;
+  check.Findings = CheckLuaSnapshot(snapshot);
+  const bool lua4Passed = check.Findings && (check.Findings->empty() || !check.Findings->front().Lua4);
+  if (lua4Passed && lint.Names && lint.Kinds) {
+    check.Analysis = std::make_shared<const TLuaAnalysis>(snapshot.Text);
+    check.Lint = LintLuaScript(*check.Analysis, *lint.Names, lint.Kinds);
+  }
+  return check;
+}
+
 bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
 {
-  if (text.isEmpty())
-    return false;
+  const RLuaPageCheck check = CheckLuaPage({text, FByteOrderMark, LegacyCodePage()}, FLint);
+  if (check.Findings)
+    Show(check, now);
+  return check.Findings.has_value();
+}
+
+void TLuaMessagesModel::Show(const RLuaPageCheck& check, const QDateTime& now)
+{
   QVector<RMessageItem> items;
   const QString time = FormatTime(now);
-  const QByteArray engineText = ScriptToEngineText(text);
-  for (const RLuaCheckFinding& f : CheckLuaScript(FByteOrderMark + engineText, engineText, true, true))
+  for (const RLuaCheckFinding& f : *check.Findings)
     items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage("SLUA_ERROR_FMT", f.Message, f.Line, time)}
                         : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", f.Message, f.Line, time)});
-  const bool lua4Passed = items.isEmpty() || items.first().Kind != mkLua4Error;
   if (items.isEmpty())
     items.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
-  FAnalysis.reset();
-  if (lua4Passed && FLintNames && FLintKinds) {
-    FAnalysis = std::make_shared<const TLuaAnalysis>(text);
-    items += LintMessages(*FAnalysis, *FLintNames, FLintKinds, time);
-  }
+  FAnalysis = check.Analysis;
+  if (FAnalysis)
+    items += LintMessages(*FAnalysis, check.Lint, time);
   if (items.size() == FItems.size()) { // one message replaces one: no relayout of the list
     FItems = std::move(items);
     emit dataChanged(index(0), index(int(FItems.size()) - 1));
@@ -49,24 +61,17 @@ bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
     FItems = std::move(items);
     endResetModel();
   }
-  return true;
-}
-
-void TLuaMessagesModel::SetLint(std::shared_ptr<const TLuaLintNames> names, unsigned kinds)
-{
-  FLintNames = std::move(names);
-  FLintKinds = kinds;
 }
 
 QVector<TLuaMessagesModel::RMessageItem> TLuaMessagesModel::LintMessages(const TLuaAnalysis& analysis,
-                                                                         const TLuaLintNames& names, unsigned kinds,
+                                                                         const std::vector<RLuaLintWarning>& lint,
                                                                          const QString& time)
 {
   QVector<RMessageItem> items;
   const QString& text = analysis.Text();
   int line = 1;
-  qsizetype counted = 0; // the warnings come in text order: the lines are counted once
-  std::vector<RLuaLintWarning> warnings = LintLuaScript(analysis, names, kinds);
+  qsizetype counted = 0; // in text order: the lines are counted once
+  std::vector<RLuaLintWarning> warnings = lint;
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const RLuaLintWarning& a, const RLuaLintWarning& b) { return a.Start < b.Start; });
   for (const RLuaLintWarning& w : warnings) {

@@ -1,12 +1,27 @@
 #pragma once
+#include "core/lua/ULuaLint.h"
+#include "core/lua/ULuaScriptSnapshot.h"
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QPixmap>
 #include <QVector>
 #include <memory>
+#include <optional>
 
-class TLuaAnalysis;
-class TLuaLintNames;
+// What a check's lint knows (the libraries' names) and looks for.
+struct RLuaLintSetup {
+  std::shared_ptr<const TLuaLintNames> Names;
+  TLuaLintKinds Kinds = 0;
+};
+// A Lua page's check: the engines' findings (none for an empty text) and, when Lua 4.0 passed
+// and the lint ran, the analysis it read and its warnings.
+struct RLuaPageCheck {
+  std::optional<std::vector<RLuaCheckFinding>> Findings;
+  std::shared_ptr<const TLuaAnalysis> Analysis;
+  std::vector<RLuaLintWarning> Lint;
+};
+// The engines, then the lint next to the Lua 5.1 check. Safe to call from any thread.
+RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint);
 
 // The syntax-check messages of a Lua page: rows of vstMessages, read by the gutter marks.
 class TLuaMessagesModel : public QAbstractListModel {
@@ -25,15 +40,19 @@ public:
   // Lua 4.0 check, then the Lua 5.1 check and the lint when it passed, as the list's new
   // content. An empty text checks nothing and keeps the messages there are (false).
   bool Check(const QString& text, const QDateTime& now = QDateTime::currentDateTime());
-  // What the lint knows and looks for; no names or no kinds: no lint.
-  void SetLint(std::shared_ptr<const TLuaLintNames> names, unsigned kinds);
-  // The analysis the last lint read (of the text checked then); null when none ran.
+  // A check's findings and lint (made elsewhere) as the list's new content; no findings is
+  // the success note. Needs the findings.
+  void Show(const RLuaPageCheck& check, const QDateTime& now = QDateTime::currentDateTime());
+  // What the lint of Check knows and looks for; no names or no kinds: no lint.
+  void SetLint(const RLuaLintSetup& lint) { FLint = lint; }
+  // The analysis the last lint shown read; null when none ran.
   const std::shared_ptr<const TLuaAnalysis>& Analysis() const { return FAnalysis; }
   // The lint warnings of an analysed script as messages, in text order.
-  static QVector<RMessageItem> LintMessages(const TLuaAnalysis& analysis, const TLuaLintNames& names, unsigned kinds,
+  static QVector<RMessageItem> LintMessages(const TLuaAnalysis& analysis, const std::vector<RLuaLintWarning>& warnings,
                                             const QString& time);
   // The mark the script is saved with: Lua 4.0 sees it in front, as the game will.
   void SetByteOrderMark(const QByteArray& mark) { FByteOrderMark = mark; }
+  const QByteArray& ByteOrderMark() const { return FByteOrderMark; }
 
   const QVector<RMessageItem>& Items() const { return FItems; }
   // Kind of the last message on the line; mkNone when there is none.
@@ -54,7 +73,6 @@ private:
   static QString FormatTime(const QDateTime& now);
   QVector<RMessageItem> FItems;
   QByteArray FByteOrderMark;
-  std::shared_ptr<const TLuaLintNames> FLintNames;
-  unsigned FLintKinds = 0;
+  RLuaLintSetup FLint;
   std::shared_ptr<const TLuaAnalysis> FAnalysis;
 };

@@ -1,11 +1,24 @@
 #include "ui/editors/ULuaFrame_Outline.h"
+#include "core/base/ULineStarts.h"
+
+std::shared_ptr<const TLuaScriptFunctionsScaner> TLuaOutlineModel::ScanOf(const QString& text)
+{
+  auto scan = std::make_shared<TLuaScriptFunctionsScaner>();
+  scan->Scan(text);
+  return scan;
+}
 
 void TLuaOutlineModel::Rescan(const QString& text)
 {
-  FFunctionsScaner.Scan(text);
+  SetScan(ScanOf(text));
+}
+
+void TLuaOutlineModel::SetScan(std::shared_ptr<const TLuaScriptFunctionsScaner> scan)
+{
+  FFunctionsScaner = std::move(scan);
   QStringList rows;
-  rows.reserve(FFunctionsScaner.Count());
-  for (int i = 0; i < FFunctionsScaner.Count(); ++i)
+  rows.reserve(FFunctionsScaner->Count());
+  for (int i = 0; i < FFunctionsScaner->Count(); ++i)
     rows.append(RowText(i));
   if (rows.size() != FRows.size()) {
     beginResetModel();
@@ -23,28 +36,16 @@ void TLuaOutlineModel::Rescan(const QString& text)
 
 QString TLuaOutlineModel::RowText(int row) const
 {
-  const TXIntFuncItem* item = FFunctionsScaner.Items(row);
+  const TXIntFuncItem* item = FFunctionsScaner->Items(row);
   return QStringLiteral("%1(%2)").arg(item->Name, item->ParamsText());
-}
-
-int TLuaOutlineModel::LineOfPosition(const QString& text, int position)
-{
-  int line = 0;
-  const int end = qMin<int>(position, text.size());
-  for (int i = 0; i < end; ++i) {
-    const QChar c = text.at(i);
-    if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text.at(i + 1) != u'\n')))
-      ++line;
-  }
-  return line;
 }
 
 int TLuaOutlineModel::LineOfRow(int row) const
 {
-  if (row < 0 || row >= FFunctionsScaner.Count())
+  if (row < 0 || row >= FFunctionsScaner->Count())
     return -1;
-  const int position = FFunctionsScaner.Items(row)->Position;
-  return position < 0 ? -1 : LineOfPosition(FFunctionsScaner.Text(), position);
+  const int position = FFunctionsScaner->Items(row)->Position;
+  return position < 0 ? -1 : TLineStarts(FFunctionsScaner->Text()).LineOf(position);
 }
 
 int TLuaOutlineModel::rowCount(const QModelIndex& parent) const

@@ -11,10 +11,7 @@ TLuaParamsHintPopup::TLuaParamsHintPopup(QWidget* owner) : QWidget(owner, Qt::To
   setObjectName(QStringLiteral("synCompletionParams"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
-  QFont f(QStringLiteral("Times New Roman"));
-  f.setStyleHint(QFont::Serif);
-  f.setPixelSize(15);
-  setFont(f);
+  setFont(QGuiApplication::font()); // the window's own font, not the tool-tip's
 }
 
 int TLuaParamsHintPopup::LineHeight() const
@@ -30,7 +27,13 @@ void TLuaParamsHintPopup::SetLines(const QStringList& markup)
   for (const QString& line : markup)
     FLines << ParseMarkup(line);
   const int lines = qMin(int(FLines.size()), VisibleLines);
-  resize(HintWidth, lines * LineHeight() + 6);
+  QFont bold = font();
+  bold.setBold(true); // the current parameter is drawn bold
+  const RMarkupPaintOptions o{bold, {}, false, {}};
+  int widest = 0;
+  for (int i = 0; i < lines; ++i)
+    widest = qMax(widest, MarkupWidth(FLines[i], o));
+  resize(qBound(MinWidth, widest + 10, MaxWidth), lines * LineHeight() + 6);
   update();
 }
 

@@ -7,7 +7,9 @@
 class TLuaParamsHintPopup : public QWidget {
 public:
   static constexpr int VisibleLines = 10;
-  static constexpr int HintWidth = 400;
+  // As wide as its widest line, within these.
+  static constexpr int MinWidth = 60;
+  static constexpr int MaxWidth = 800;
 
   explicit TLuaParamsHintPopup(QWidget* owner);
 

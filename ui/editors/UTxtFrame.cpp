@@ -1,9 +1,10 @@
 #include "ui/editors/UTxtFrame.h"
 #include "core/base/UErrors.h"
-#include "core/map/UMapManager.h"
+#include "core/map/UMapDocument.h"
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
 #include "core/spell/USynSpellCheck.h"
+#include "ui/UErrorReport.h"
 #include "ui/UMessages.h"
 #include "ui/editors/UEditorGutter.h"
 #include "ui/editors/UScintillaText.h"
@@ -87,50 +88,47 @@ void TTxtFrame::SetupEditor()
   ed->setMarginMarkerMask(1, 0);
   ed->setMarginMarkerMask(0, 0);
   ShowBookmarks(ed, 1);
-  connect(ed, &QsciScintilla::textChanged, this, [this] { DoModifiedChanged(); });
+  connect(ed, &QsciScintilla::textChanged, this, [this] {
+    if (FDocument)
+      FDocument->TextChanged(ScintillaText(synedtText));
+    DoModifiedChanged();
+  });
 }
 
 void TTxtFrame::LoadText(TMapManager* mapManager, const QString& fileName, const QByteArray& content)
 {
-  FMapManager = mapManager;
   FFileName = fileName;
-  synedtText->clear();
-  SetScintillaText(synedtText, FText.Load(content));
   // A byte-order mark the file came with is kept; other text is written as map text is.
-  if (FText.Encoding() == TLuaScriptText::enLegacy)
-    FText.SetEncoding(TLuaScriptText::enUtf16LE);
+  auto* document = new TMapDocument(mapManager, fileName, TDocumentText::enUtf16LE);
+  const QString text = document->Load(content);
+  ShowDocument(document, synedtText);
+  synedtText->clear();
+  SetScintillaText(synedtText, text);
   synedtText->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   synedtText->setModified(false);
-  FText.SetSavedText(ScintillaText(synedtText));
+  document->SetShownAsSaved(ScintillaText(synedtText));
   if (!FSpellPlugin)
     FSpellPlugin = new TDrawAutoSpellCheckPlugin(synedtText, SpellChecker());
 }
 
-bool TTxtFrame::IsModified() const
-{
-  return FText.IsModified(ScintillaText(synedtText));
-}
-
 bool TTxtFrame::Save()
 {
-  if (!FMapManager)
+  if (!FDocument)
     return false;
-  const QString text = ScintillaText(synedtText);
   try {
-    FMapManager->Save(FFileName, FText.Encode(text));
+    FDocument->Save(ScintillaText(synedtText));
   } catch (const EKmseError& e) { // the page keeps its text and stays modified
     ShowError(this, e.Message());
     return false;
   }
-  FText.SetSavedText(text);
   DoModifiedChanged();
   return true;
 }
 
 void TTxtFrame::Revert()
 {
-  if (AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES()))
-    SetScintillaText(synedtText, FText.SavedText());
+  if (FDocument && AskYesNo(this, DKConsts().SFILE_UNDO_CHANGES()))
+    RunCommand(this, [this] { RevertDocument(); });
   DoModifiedChanged();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "ui/editors/UCommonTabbedEditorFrame.h"
 #include "ui/editors/UDrawAutoSpellCheckPlugin.h"
-#include "ui/editors/ULuaFrame_Script.h"
 #include <QByteArray>
 #include <QString>
 
@@ -26,13 +25,12 @@ public:
   // Contract.
   QString GetFileName() const override { return FFileName; }
   int GetImageIndex() const override { return 1; }
-  bool IsModified() const override;
   bool Save() override; // acSave; false (message shown) when the text cannot be written
   QsciScintilla* GetTextEditor() override { return synedtText; }
   TEditorCaps GetEditorCaps() const override { return capEditable | capText; }
   bool PopupContextMenu(QsciScintilla* editor, const QPoint& globalPos) override;
 
-  void Revert(); // acTextReload: asks, then goes back to the saved text
+  void Revert(); // acTextReload: asks, then goes back to what the map holds now
   // Fills ppmnuSuggestions for the unknown word at the caret: the add-to-dictionary item, a
   // separator and every suggestion. nullptr when the word is correct or has no suggestion:
   // the ordinary editor menu serves then.
@@ -54,7 +52,5 @@ private:
   QMenu* ppmnuSuggestions = nullptr;
   TDrawAutoSpellCheckPlugin* FSpellPlugin = nullptr; // owned by the editor
 
-  TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;
-  TLuaScriptText FText; // FSavedText and the encoding to write back
 };

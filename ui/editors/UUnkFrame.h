@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/editors/UCommonTabbedEditorFrame.h"
-#include "ui/editors/UUnkFrame_ByteView.h"
+#include "core/base/UUnkFrame_ByteView.h"
 #include <QByteArray>
 
 class TMapManager;

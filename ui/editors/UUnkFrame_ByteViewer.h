@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/editors/UUnkFrame_ByteView.h"
+#include "core/base/UUnkFrame_ByteView.h"
 #include <QAbstractScrollArea>
 
 class QPainter;

@@ -1,8 +1,10 @@
 #include "ui/editors/UXMLFrame.h"
 #include "core/base/UXmlDocument.h"
+#include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
+#include "ui/editors/UEditorGutter.h"
 #include "ui/editors/UEditorKeys.h"
-#include "ui/editors/UXMLFrame_SourceText.h"
+#include "core/base/UXMLFrame_SourceText.h"
 #include "ui/editors/UXMLFrame_TreeModel.h"
 
 #include <Qsci/qscilexerxml.h>
@@ -103,7 +105,8 @@ public:
   QToolButton* JvSpeedButton1;
   QMenu* ppmnuFilterOptions;
   QActionGroup* FilterOptions;
-  QAction* N1231;
+  QAction* N3451; // names and values: what a filter finds unless the user narrows it
+  QLabel* lblNoMatch;
   QTreeView* vstData;
   QsciScintilla* synedtXMLText;
 };
@@ -138,6 +141,7 @@ TXMLFrameForm::TXMLFrameForm(QWidget* parent) : QWidget(parent)
   edtFilter = new QLineEdit(treePage);
   edtFilter->setObjectName(QStringLiteral("edtFilter"));
   Label1->setBuddy(edtFilter);
+  RefuseModifiedTyping(edtFilter);
   JvSpeedButton1 = new QToolButton(treePage);
   JvSpeedButton1->setObjectName(QStringLiteral("JvSpeedButton1"));
   JvSpeedButton1->setPopupMode(QToolButton::InstantPopup);
@@ -150,10 +154,10 @@ TXMLFrameForm::TXMLFrameForm(QWidget* parent) : QWidget(parent)
     const char* Name;
     QString Text;
     int Tag;
-  } items[] = {{"N1231", QStringLiteral("По элементам/атрибутам"), 1},
-               {"N2341", QStringLiteral("По значениям"), 2},
-               {"N3451", QStringLiteral("По элементам/атрибутам/значениям"), 3},
-               {"N5671", QStringLiteral("XPath-выражение"), 4}};
+  } items[] = {{"N1231", QStringLiteral("По &элементам/атрибутам"), 1},
+               {"N2341", QStringLiteral("По &значениям"), 2},
+               {"N3451", QStringLiteral("По элементам/&атрибутам/значениям"), 3},
+               {"N5671", QStringLiteral("&XPath-выражение"), 4}};
   for (const auto& item : items) {
     QAction* action = ppmnuFilterOptions->addAction(item.Text);
     action->setObjectName(QLatin1String(item.Name));
@@ -161,8 +165,8 @@ TXMLFrameForm::TXMLFrameForm(QWidget* parent) : QWidget(parent)
     action->setData(item.Tag);
     FilterOptions->addAction(action);
   }
-  N1231 = FilterOptions->actions().first();
-  N1231->setChecked(true);
+  N3451 = FilterOptions->actions().at(2);
+  N3451->setChecked(true);
   FilterOptions->actions().last()->setEnabled(false); // XPath filtering is not offered
   vstData = new QTreeView(treePage);
   vstData->setObjectName(QStringLiteral("vstData"));
@@ -172,6 +176,12 @@ TXMLFrameForm::TXMLFrameForm(QWidget* parent) : QWidget(parent)
   vstData->header()->setStretchLastSection(true);
   vstData->header()->resizeSection(0, 200);
   vstData->header()->resizeSection(1, 150);
+  lblNoMatch = new QLabel(vstData->viewport());
+  lblNoMatch->setObjectName(QStringLiteral("lblNoMatch"));
+  lblNoMatch->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lblNoMatch->hide();
+  auto* noMatchLayout = new QVBoxLayout(vstData->viewport());
+  noMatchLayout->addWidget(lblNoMatch, 0, Qt::AlignTop | Qt::AlignHCenter);
   grid->addWidget(Label1, 0, 0);
   grid->addWidget(edtFilter, 0, 1);
   grid->addWidget(JvSpeedButton1, 0, 2);
@@ -187,7 +197,11 @@ TXMLFrameForm::TXMLFrameForm(QWidget* parent) : QWidget(parent)
   synedtXMLText->setObjectName(QStringLiteral("synedtXMLText"));
   synedtXMLText->setUtf8(true);
   synedtXMLText->setLexer(MakeXmlLexer(synedtXMLText));
-  for (int margin = 0; margin < 3; ++margin)
+  synedtXMLText->setMarginType(0, QsciScintilla::NumberMargin);
+  synedtXMLText->setMarginLineNumbers(0, true);
+  synedtXMLText->setMarginMarkerMask(0, 0);
+  FitLineNumberMargin(synedtXMLText, 0);
+  for (int margin = 1; margin < 3; ++margin)
     synedtXMLText->setMarginWidth(margin, 0);
   synedtXMLText->setEdgeMode(QsciScintilla::EdgeLine);
   synedtXMLText->setEdgeColumn(8000);
@@ -221,8 +235,8 @@ void TXMLFrame::LoadDocument(const QString& fileName, const QByteArray& content)
   FFileName = fileName;
   FDocument = TXmlDocument::ParseOrThrow(content);
   FModel->SetDocument(FDocument.get());
-  FFilterMode = fmNames;
-  FForm->N1231->setChecked(true);
+  FFilterMode = fmNamesAndValues;
+  FForm->N3451->setChecked(true);
   ApplyFilter(QString());
   // Filling the text view of a large file costs about as much as the tree: it waits until
   // the view is first shown.
@@ -244,6 +258,10 @@ void TXMLFrame::ApplyFilter(const QString& text)
       tree->expand(row);
   }
   tree->setUpdatesEnabled(true);
+  // An empty tree under a filter would look like a broken page: say why it is empty.
+  QLabel* noMatch = FForm->lblNoMatch;
+  noMatch->setText(DKConsts().SXML_NO_MATCH());
+  noMatch->setVisible(!FModel->FilterText().isEmpty() && FModel->rowCount() == 0);
 }
 
 void TXMLFrame::FilterOptionsClick(QAction* item)

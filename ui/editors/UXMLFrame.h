@@ -29,6 +29,7 @@ public:
   bool Save() override { return false; }
   // The text view, only while it is the page shown.
   QsciScintilla* GetTextEditor() override;
+  void ShowTextView() override { ShowView(1); }
   TEditorCaps GetEditorCaps() const override;
 
   // Rebuilds the tree for the text in the current filter mode.

@@ -27,7 +27,12 @@ void TFindReplaceCommands::Run(QsciScintilla* editor, TSearchOptions options, co
   const TReplaceQuery ask = [&](const QString& search, const QString& with, RTextPos at) {
     return AskReplace(editor, search, with, at);
   };
-  if (SearchReplace(text, FSearchOptions.SearchText, replace, options, FSearchOptions.RegularExpression, ask) == 0)
+  int replaced = 0;
+  const int found =
+      SearchReplace(text, FSearchOptions.SearchText, replace, options, FSearchOptions.RegularExpression, ask, &replaced);
+  if (found > 0 && (options & srReplaceAll) && ShowStatus)
+    ShowStatus(DKConsts().SREPLACED_FMT(replaced));
+  if (found == 0)
     ShowMessage(FOwner, TMessageKind::Information, DKConsts().SSTRING_NOT_FOUND_FMT(FSearchOptions.SearchText),
                 QStringLiteral("KaldrMapScriptsEditor"));
 }

@@ -37,6 +37,8 @@ public:
   std::function<int(QDialog&)> ExecDialog;
   // The answer to each replace question; default: SynEditReplaceText.
   std::function<TSynReplaceAction(QsciScintilla*, const QString&, const QString&, RTextPos)> AskReplace;
+  // Where a finished replace-all reports how many replacements it made; default: nowhere.
+  std::function<void(const QString&)> ShowStatus;
 
 private:
   // Runs the search with the options' texts; "not found" when nothing matched.

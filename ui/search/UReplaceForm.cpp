@@ -26,21 +26,21 @@ TReplaceForm::TReplaceForm(QWidget* owner) : QDialog(owner)
   Label2->setBuddy(cboReplaceText);
   layout->addWidget(Label2, 1, 0);
   layout->addWidget(cboReplaceText, 1, 1, 1, 2);
-  chkPrompt = new QCheckBox(QStringLiteral("Запрос на замену"), gbSearchOptions);
+  chkPrompt = new QCheckBox(QStringLiteral("&Запрос на замену"), gbSearchOptions);
   chkPrompt->setObjectName(QStringLiteral("chkPrompt"));
   gbSearchOptions->layout()->addWidget(chkPrompt);
   // The replacement follows the search text, not the option boxes made before it.
   setTabOrder(cboSearchText, cboReplaceText);
   setTabOrder(cboReplaceText, chkSearchCaseSensitive);
 
-  acOk = new QAction(QStringLiteral("Заменить"), this);
+  acOk = new QAction(QStringLiteral("Замен&ить"), this);
   acOk->setObjectName(QStringLiteral("acOk"));
-  acReplaceAll = new QAction(QStringLiteral("Заменить все"), this);
+  acReplaceAll = new QAction(QStringLiteral("Заменить вс&е"), this);
   acReplaceAll->setObjectName(QStringLiteral("acReplaceAll"));
   btnOK = BoundButton(acOk, "btnOK", this);
   btnOK->setDefault(true);
   btnReplaceAll = BoundButton(acReplaceAll, "btnReplaceAll", this);
-  btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
+  btnCancel = new QPushButton(QStringLiteral("&Отмена"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(btnOK, QDialogButtonBox::AcceptRole);
@@ -107,7 +107,7 @@ void TReplaceForm::LoadFromOptions(const TSearchReplaceOptions& options)
   cboReplaceText->clear();
   cboReplaceText->setEditText(QString());
   cboReplaceText->addItems(options.ReplaceHistory);
-  cboReplaceText->setEditText(QString());
+  cboReplaceText->setEditText(options.ReplaceText); // the last replacement is offered again
 }
 
 void TReplaceForm::SaveToOptions(TSearchReplaceOptions& options) const

@@ -47,7 +47,7 @@ TReplaceQueryForm::TReplaceQueryForm(QWidget* owner) : QDialog(owner)
   };
   btnReplace = button("btnReplace", QStringLiteral("&Да"), qrYes, 8);
   btnSkip = button("btnSkip", QStringLiteral("&Нет"), qrNo, 88);
-  btnCancel = button("btnCancel", QStringLiteral("Отмена"), qrCancel, 168);
+  btnCancel = button("btnCancel", QStringLiteral("&Отмена"), qrCancel, 168);
   btnReplaceAll = button("btnReplaceAll", QStringLiteral("Да для &всех"), qrAll, 248);
   btnReplace->setDefault(true);
   LanguageManager().Register(this);

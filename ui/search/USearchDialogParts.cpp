@@ -1,5 +1,6 @@
 #include "ui/search/USearchDialogParts.h"
 #include "core/search/USearchReplaceOptions.h"
+#include "ui/editors/UEditorKeys.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QGridLayout>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -40,12 +42,13 @@ QComboBox* NewHistoryCombo(const char* name, QWidget* parent)
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
   combo->setMinimumWidth(260);
+  RefuseModifiedTyping(combo->lineEdit());
   return combo;
 }
 
 void RSearchControls::Build(QWidget* dialog, QGridLayout* layout, int firstGroupRow)
 {
-  Label1 = new QLabel(QStringLiteral("Что искать:"), dialog);
+  Label1 = new QLabel(QStringLiteral("&Что искать:"), dialog);
   Label1->setObjectName(QStringLiteral("Label1"));
   cboSearchText = NewHistoryCombo("cboSearchText", dialog);
   Label1->setBuddy(cboSearchText);
@@ -63,13 +66,13 @@ void RSearchControls::Build(QWidget* dialog, QGridLayout* layout, int firstGroup
   };
   chkSearchCaseSensitive = check("chkSearchCaseSensitive", QStringLiteral("Учитывать &регистр"));
   chkSearchWholeWords = check("chkSearchWholeWords", QStringLiteral("Только &целые слова"));
-  chkRegularExpression = check("chkRegularExpression", QStringLiteral("Регулярное выражение"));
+  chkRegularExpression = check("chkRegularExpression", QStringLiteral("Регулярное в&ыражение"));
   optDirection = new TRadioGroup("optDirection", QStringLiteral("Направление"),
                                  {QStringLiteral("В&низ"), QStringLiteral("&Вверх")}, dialog);
   optScope = new TRadioGroup("optScope", QStringLiteral("Область поиска"),
                              {QStringLiteral("&Везде"), QStringLiteral("&Только в выделении")}, dialog);
   optOrigin = new TRadioGroup("optOrigin", QStringLiteral("С позиции"),
-                              {QStringLiteral("Курсора"), QStringLiteral("Начала области")}, dialog);
+                              {QStringLiteral("&Курсора"), QStringLiteral("Начала о&бласти")}, dialog);
   layout->addWidget(gbSearchOptions, firstGroupRow, 0, 1, 2);
   layout->addWidget(optDirection, firstGroupRow, 2);
   layout->addWidget(optScope, firstGroupRow + 1, 0, 1, 2);

@@ -19,11 +19,11 @@ TSearchForm::TSearchForm(QWidget* owner) : QDialog(owner)
   auto* layout = new QGridLayout(this);
   Build(this, layout, 1);
 
-  acOK = new QAction(QStringLiteral("Найти"), this);
+  acOK = new QAction(QStringLiteral("На&йти"), this);
   acOK->setObjectName(QStringLiteral("acOK"));
   btnOK = BoundButton(acOK, "btnOK", this);
   btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
+  btnCancel = new QPushButton(QStringLiteral("&Отмена"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(btnOK, QDialogButtonBox::AcceptRole);

@@ -5,7 +5,6 @@
 #include "ui/UAppController.h"
 #include "ui/UErrorReport.h"
 #include "ui/UMarkupPainter.h"
-#include "ui/editors/UXMLFrame.h"
 #include "ui/search/UEditorSearchText.h"
 #include "ui/search/USearchDialogParts.h"
 #include "ui/search/USearchHitsModel.h"
@@ -39,7 +38,7 @@ TSearchInFilesForm::TSearchInFilesForm(QWidget* owner) : QDialog(nullptr), FOwne
   auto* pnlSettings = new QWidget(this);
   pnlSettings->setObjectName(QStringLiteral("pnlSettings"));
   auto* grid = new QGridLayout(pnlSettings);
-  Label1 = new QLabel(QStringLiteral("Что искать:"), pnlSettings);
+  Label1 = new QLabel(QStringLiteral("&Что искать:"), pnlSettings);
   Label1->setObjectName(QStringLiteral("Label1"));
   cboSearchText = NewHistoryCombo("cboSearchText", pnlSettings);
   Label1->setBuddy(cboSearchText);
@@ -60,25 +59,25 @@ TSearchInFilesForm::TSearchInFilesForm(QWidget* owner) : QDialog(nullptr), FOwne
   options->addWidget(chkSearchWholeWords =
                          check(gbSearchOptions, "chkSearchWholeWords", QStringLiteral("Только &целые слова"), false));
   options->addWidget(chkRegularExpression =
-                         check(gbSearchOptions, "chkRegularExpression", QStringLiteral("Регулярное выражение"), false));
+                         check(gbSearchOptions, "chkRegularExpression", QStringLiteral("Регулярное в&ыражение"), false));
   gbFilesFilter = new QGroupBox(QStringLiteral("Типы файлов"), pnlSettings);
   gbFilesFilter->setObjectName(QStringLiteral("gbFilesFilter"));
   auto* kinds = new QGridLayout(gbFilesFilter);
-  kinds->addWidget(chkLUA = check(gbFilesFilter, "chkLUA", QStringLiteral("Скрипты (*.lua)"), true), 0, 0);
-  kinds->addWidget(chkXDB = check(gbFilesFilter, "chkXDB", QStringLiteral("XDB-файлы (*.xdb)"), false), 0, 1);
-  kinds->addWidget(chkTXT = check(gbFilesFilter, "chkTXT", QStringLiteral("Тексты (*.txt)"), true), 1, 0);
-  kinds->addWidget(chkOthers = check(gbFilesFilter, "chkOthers", QStringLiteral("Прочие файлы"), false), 1, 1);
+  kinds->addWidget(chkLUA = check(gbFilesFilter, "chkLUA", QStringLiteral("&Скрипты (*.lua)"), true), 0, 0);
+  kinds->addWidget(chkXDB = check(gbFilesFilter, "chkXDB", QStringLiteral("&XDB-файлы (*.xdb)"), false), 0, 1);
+  kinds->addWidget(chkTXT = check(gbFilesFilter, "chkTXT", QStringLiteral("&Тексты (*.txt)"), true), 1, 0);
+  kinds->addWidget(chkOthers = check(gbFilesFilter, "chkOthers", QStringLiteral("&Прочие файлы"), false), 1, 1);
   grid->addWidget(gbSearchOptions, 1, 0, 1, 2);
   grid->addWidget(gbFilesFilter, 1, 2);
 
-  acFind = new QAction(QStringLiteral("Найти"), this);
+  acFind = new QAction(QStringLiteral("На&йти"), this);
   acFind->setObjectName(QStringLiteral("acFind"));
-  acClose = new QAction(QStringLiteral("Закрыть"), this);
+  acClose = new QAction(QStringLiteral("&Закрыть"), this);
   acClose->setObjectName(QStringLiteral("acClose"));
   btnFind = BoundButton(acFind, "btnFind", pnlSettings);
   btnFind->setDefault(true);
   btnClose = BoundButton(acClose, "btnClose", pnlSettings);
-  btnStop = new QPushButton(QStringLiteral("Остановить"), pnlSettings);
+  btnStop = new QPushButton(QStringLiteral("Остано&вить"), pnlSettings);
   btnStop->setObjectName(QStringLiteral("btnStop"));
   btnStop->setEnabled(false);
   auto* buttons = new QHBoxLayout;
@@ -222,7 +221,7 @@ void TSearchInFilesForm::Finished()
     cboSearchText->insertItem(0, FSearchText);
     cboSearchText->setCurrentIndex(0);
   }
-  QStringList status;
+  QStringList status{DKConsts().SSEARCH_HITS_FMT(FModel->HitCount(), FModel->rowCount())};
   if (FStats->Cancelled)
     status << DKConsts().SSEARCH_STOPPED();
   if (FStats->Unreadable > 0)
@@ -262,8 +261,8 @@ void TSearchInFilesForm::OpenHit(const QModelIndex& index)
   RunCommand(this, [&] {
     AppController().OpenFile(hit.FileName, hit.FileName);
     const int active = AppController().GetActivePageIndex();
-    if (auto* xml = dynamic_cast<TXMLFrame*>(AppController().GetPage(active).Editor))
-      xml->ShowView(1);
+    if (ICommonTabbedEditor* page = AppController().GetPage(active).Editor)
+      page->ShowTextView();
     if (!(AppController().GetCurrentEditorCaps() & capText))
       return;
     const int column = qMax(0, hit.Position - 1);

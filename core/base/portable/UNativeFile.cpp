@@ -29,15 +29,23 @@ QByteArray ReadNativeFile(const QByteArray& path)
   return data;
 }
 
-void WriteNativeFile(const QByteArray& path, const QByteArray& data)
+namespace {
+
+void Replace(const QByteArray& path, const QByteArray& data, bool mustExist)
 {
   const QFileInfo info(QFile::decodeName(path));
-  if (!info.exists())
+  if (mustExist && !info.exists())
     Fail("write", path, QStringLiteral("No such file or directory"));
-  if (!info.isFile())
+  if (info.exists() && !info.isFile())
     Fail("write", path, QStringLiteral("Is a directory"));
   QSaveFile file(info.filePath());
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
     Fail("write", path, file.errorString());
 }
+
+} // namespace
+
+void WriteNativeFile(const QByteArray& path, const QByteArray& data) { Replace(path, data, true); }
+
+void ReplaceNativeFile(const QByteArray& path, const QByteArray& data) { Replace(path, data, false); }

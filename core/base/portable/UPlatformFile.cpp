@@ -15,6 +15,8 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -108,6 +110,19 @@ QString ResolvedFilePath(const QString& path)
 {
   const QString resolved = QFileInfo(path).canonicalFilePath();
   return resolved.isEmpty() ? path : resolved;
+}
+
+QString ReplaceRefusal(const QString& path)
+{
+  const QFileInfo info(path);
+  if (!info.exists())
+    return QString::fromLocal8Bit(std::strerror(ENOENT));
+  if (info.isDir())
+    return QStringLiteral("it is a folder");
+  const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  if (!info.isWritable() || !(info.permissions() & writeBits))
+    return QStringLiteral("the file is read-only");
+  return {};
 }
 
 TPlatformFile::~TPlatformFile() { Close(); }
@@ -241,6 +256,8 @@ bool TReplacementFile::Flush()
   }
   return true;
 }
+
+void ReleaseSignals() {} // nothing is held: signals are not handled here
 
 // QSaveFile writes its own file beside the target, flushes it and renames it over the target
 // in one step, which is what Qt offers for an atomic replace.

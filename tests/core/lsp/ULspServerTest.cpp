@@ -76,10 +76,11 @@ TEST(LspServer, DiagnosticRangesCoverTheNamedTokenOnTheCheckersLine)
     {QStringLiteral("function f()\r\n  x = 1\r\n"), QStringLiteral("2:0-2:0 lua4")}, // `end' expected at <eof>
     {QStringLiteral("function f()\n  local a = 1\n  return function() return %a end\nend\n"),
      QStringLiteral("2:27-2:28 lua5")},                                                 // near '%'
+    {QStringLiteral("x = 1\n\ry = 2\nfunction f() return %g end\n"), QStringLiteral("3:20-3:21 lua5")}, // LF CR: two lines
     {QStringLiteral("x = 1\n"), QString()},
   };
   for (const RCase& c : cases) {
-    const QStringList found = Described(ScriptDiagnostics(TLspDocument(c.Text, 1)));
+    const QStringList found = Described(ScriptDiagnostics(TLspDocument(c.Text, 1), 1251));
     EXPECT_EQ(found.join(u'|'), c.Expected) << c.Text.toStdString();
   }
 }
@@ -108,23 +109,43 @@ TEST(LspServer, BurstsOfChangesAreCheckedOnceAfterAQuietMoment)
   EXPECT_TRUE(cleared[0]["diagnostics"].toArray().isEmpty());
 }
 
+// The server's own code page decides what bytes the engines get; the process's default stays.
 TEST(LspServer, ConfigurationSetsTheCodePageAndRechecks)
 {
-  const int saved = LegacyCodePage();
+  const int processDefault = LegacyCodePage();
+  auto published = [](RServerRun& run, qint64 now) {
+    run.Server.PublishDue(now);
+    const auto sent = run.Take("textDocument/publishDiagnostics");
+    return sent.empty() ? QString() : sent.back()["diagnostics"].toArray()[0].toObject()["message"].toString();
+  };
+  // the euro sign has a byte in 1251, none in 866, where it reaches the engine as '?'
+  const QString text = QStringLiteral("x = 1\n€ = 1");
+  const QString in1251 = QStringLiteral("<statement> expected;  last token read: `€' ");
+  const QString in866 = QStringLiteral("<statement> expected;  last token read: `?' ");
   RServerRun run;
+  RServerRun other;
   run.Send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
             {"params", QJsonObject{{"initializationOptions", QJsonObject{{"codepage", 866}}}}}});
-  EXPECT_EQ(LegacyCodePage(), 866);
-  run.Notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", Uri}, {"version", 1}, {"text", "x = 1"}}}});
-  run.Server.PublishDue(100);
-  run.Sent.clear();
+  other.Send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject()}});
+  for (RServerRun* r : {&run, &other})
+    r->Notify("textDocument/didOpen", {{"textDocument", QJsonObject{{"uri", Uri}, {"version", 1}, {"text", text}}}});
+  EXPECT_EQ(published(run, 100), in866);
+  EXPECT_EQ(published(other, 100), in1251);
   run.Notify("workspace/didChangeConfiguration", {{"settings", QJsonObject{{"kmse", QJsonObject{{"codepage", 12345}}}}}}, 200);
-  EXPECT_EQ(LegacyCodePage(), 866);
   EXPECT_EQ(run.Take("window/logMessage").size(), 1u); // the refused code page
+  EXPECT_EQ(published(run, 300), in866);
   run.Notify("workspace/didChangeConfiguration", {{"settings", QJsonObject{{"kmse", QJsonObject{{"codepage", 1251}}}}}}, 300);
-  EXPECT_EQ(LegacyCodePage(), 1251);
   EXPECT_EQ(run.Server.NextDeadline(), 310); // open documents are checked again
-  SetLegacyCodePage(saved);
+  EXPECT_EQ(published(run, 310), in1251);
+  EXPECT_EQ(LegacyCodePage(), processDefault);
+}
+
+// Lua 5.1's text starts with the blank after its line number; a diagnostic's message does not.
+TEST(LspServer, Lua5MessagesLoseTheirLeadingBlank)
+{
+  const QJsonArray diagnostics = ScriptDiagnostics(TLspDocument(QStringLiteral("function f() return %g end"), 1), 1251);
+  ASSERT_EQ(diagnostics.size(), 1);
+  EXPECT_EQ(diagnostics[0].toObject()["message"].toString(), QStringLiteral("unexpected symbol near '%'"));
 }
 
 TEST(LspServer, MarkupBecomesMarkdown)

@@ -253,7 +253,7 @@ TEST(LuaCompletion, ParamsHintBoldsTheCurrentParameter)
                                      R"(\style{+I}player\style{-I}   )", "  who   ",
                                      R"(\style{+I}amount\style{-I}   )", "  how much   "}));
     const QStringList shown = TLuaFrameEditorCompletionParams::DisplayLines(h);
-    EXPECT_EQ(shown[0], R"((player \style{~B}, amount)\style{~B})");
+    EXPECT_EQ(shown[0], R"((player\style{~B}, amount)\style{~B})");
     EXPECT_EQ(shown[6], R"(\style{~B}  \style{+I}amount\style{-I}   \style{~B})");
     EXPECT_EQ(shown[4], R"(  \style{+I}player\style{-I}   )");
   }
@@ -263,7 +263,7 @@ TEST(LuaCompletion, ParamsHintBoldsTheCurrentParameter)
     const RParamsHint h = TLuaFrameEditorCompletionParams(f.Snap, true).Build();
     EXPECT_FALSE(h.LongForm);
     EXPECT_EQ(TLuaFrameEditorCompletionParams::DisplayLines(h),
-              (QStringList{R"(\style{~B}(a)\style{~B})", R"(\style{~B}(a\style{~B} , b))"}));
+              (QStringList{R"(\style{~B}(a)\style{~B})", R"(\style{~B}(a\style{~B}, b))"}));
     TFixture g("GetPlayer(|");
     EXPECT_EQ(TLuaFrameEditorCompletionParams(g.Snap, false).Build().Lines, QStringList{"\"(* Без параметров *)\""});
   }

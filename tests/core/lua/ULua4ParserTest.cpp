@@ -147,7 +147,7 @@ const RErrorCase ErrorCases[] = {
   {"x = {a = 1, 2}", "<name> or `[' expected;  last token read: `2' ", 1},
   {"x = {1; 2}", "invalid constructor syntax;  last token read: `}' ", 1},
   {"x = {;;}", "invalid constructor syntax;  last token read: `;' ", 1},
-  {"x = {a = 1\n", "`}' expected (to close `{' at line 2);  last token read: `<eof>' ", 2},
+  {"x = {a = 1\n", "`}' expected (to close `{' at line 1);  last token read: `<eof>' ", 2},
   {"--[[ not a block comment\nx = 1 ]]", "<statement> expected;  last token read: `]' ", 2},
   {"s = [=[ x ]=]", "<expression> expected;  last token read: `[' ", 1},
   {"x = (a).b", "<statement> expected;  last token read: `.' ", 1},
@@ -160,7 +160,7 @@ const RErrorCase ErrorCases[] = {
   {"function f() %x end", "syntax error;  last token read: `end' ", 1},
   {"a:b", "function arguments expected;  last token read: `<eof>' ", 1},
   {"f(1, 2", "`)' expected;  last token read: `<eof>' ", 1},
-  {"f(1,\n2", "`)' expected (to close `(' at line 2);  last token read: `<eof>' ", 2},
+  {"f(1,\n2", "`)' expected (to close `(' at line 1);  last token read: `<eof>' ", 2},
   {"x = (1", "`)' expected;  last token read: `<eof>' ", 1},
   {"t[1 = 2", "`]' expected;  last token read: `=' ", 1},
   {"if x\ny = 1 end", "`then' expected;  last token read: `y' ", 2},
@@ -170,12 +170,12 @@ const RErrorCase ErrorCases[] = {
   {"for a, b, c in t do end", "`in' expected;  last token read: `,' ", 1},
   {"for i = 1, 2 x = 1 end", "`do' expected;  last token read: `x' ", 1},
   {"repeat x = 1", "`until' expected;  last token read: `<eof>' ", 1},
-  {"repeat\nx = 1", "`until' expected (to close `repeat' at line 2);  last token read: `<eof>' ", 2},
-  {"function f()\n  x = 1\n", "`end' expected (to close `function' at line 2);  last token read: `<eof>' ", 3},
-  {"if x then\nelse\n", "`end' expected (to close `if' at line 2);  last token read: `<eof>' ", 3},
-  {"do\n x = 1", "`end' expected (to close `do' at line 2);  last token read: `<eof>' ", 2},
-  {"while 1 do\n x = 1", "`end' expected (to close `while' at line 2);  last token read: `<eof>' ", 2},
-  {"for i = 1, 2 do\n x = 1", "`end' expected (to close `for' at line 2);  last token read: `<eof>' ", 2},
+  {"repeat\nx = 1", "`until' expected (to close `repeat' at line 1);  last token read: `<eof>' ", 2},
+  {"function f()\n  x = 1\n", "`end' expected (to close `function' at line 1);  last token read: `<eof>' ", 3},
+  {"if x then\nelse\n", "`end' expected (to close `if' at line 1);  last token read: `<eof>' ", 3},
+  {"do\n x = 1", "`end' expected (to close `do' at line 1);  last token read: `<eof>' ", 2},
+  {"while 1 do\n x = 1", "`end' expected (to close `while' at line 1);  last token read: `<eof>' ", 2},
+  {"for i = 1, 2 do\n x = 1", "`end' expected (to close `for' at line 1);  last token read: `<eof>' ", 2},
   {"x = f(\"a long string argument that exceeds thirty characters\" y",
    "`)' expected;  last token read: `y' ", 1},
   {"x = 1\n\n\"a long string argument that exceeds thirty characters\" = 1",
@@ -212,9 +212,11 @@ const RErrorCase ErrorCases[] = {
   {"x = .5.3", "malformed number;  last token read: `.5.3' ", 1},
   {"x = 1..2", "ambiguous syntax (decimal point x string concatenation);  last token read: `1..' ", 1},
   {"$debug", "unexpected `$' (pragmas are no longer supported);  last token read: `$' ", 1},
-  // line ends: only LF counts
+  // lines as the editor counts them, though the engine counts LF only
   {"x = 1\r\ny = = 2", "<expression> expected;  last token read: `=' ", 2},
-  {"x = 1\ry = = 2", "<expression> expected;  last token read: `=' ", 1},
+  {"x = 1\ry = = 2", "<expression> expected;  last token read: `=' ", 2},
+  {"x = 1\n\ry = = 2", "<expression> expected;  last token read: `=' ", 3},
+  {"x = 1\r\n\r\nfunction f()\r\n", "`end' expected (to close `function' at line 3);  last token read: `<eof>' ", 4},
   {"x = \"a\\\nb\"\ny = = 1", "<expression> expected;  last token read: `=' ", 3},
 };
 
@@ -286,36 +288,126 @@ TEST(Lua4Parser, CompilerLimits)
   const QByteArray firstPart = "x = {" + Repeat("#", 63, ", ") + "; k = f(";
   EXPECT_TRUE(Check4(firstPart + Repeat("#", 247, ", ") + ")}").Ok);
   EXPECT_FALSE(Check4(firstPart + Repeat("#", 248, ", ") + ")}").Ok);
+  // Lists are stored every 62 items, records every 31 fields: a quarter of the stack.
+  const QByteArray stored = "x = {" + Repeat("#", 62, ", ") + ", f(";
+  EXPECT_TRUE(Check4(stored + Repeat("#", 248, ", ") + ")}").Ok);
+  EXPECT_FALSE(Check4(stored + Repeat("#", 249, ", ") + ")}").Ok);
+  const QByteArray storedFields = "x = {" + Repeat("k# = #", 31, ", ") + ", z = f(";
+  EXPECT_TRUE(Check4(storedFields + Repeat("#", 247, ", ") + ")}").Ok);
+  EXPECT_FALSE(Check4(storedFields + Repeat("#", 248, ", ") + ")}").Ok);
   EXPECT_FALSE(Check4("x = " + Repeat("'s'", 260, " .. ")).Ok);
   EXPECT_TRUE(Check4("x = " + Repeat("#", 5000, " + ")).Ok);
   EXPECT_TRUE(Check4("x = {" + Repeat("#", 5000, ", ") + "}").Ok);
 }
 
-TEST(Lua4Parser, DeepNestingGivesAResult)
+namespace {
+
+QByteArray Nest(const char* open, const char* middle, const char* close, int n)
 {
-  auto nest = [](const char* open, const char* middle, const char* close, int n) {
-    QByteArray out;
-    for (int i = 0; i < n; ++i)
-      out += open;
-    out += middle;
-    for (int i = 0; i < n; ++i)
-      out += close;
-    return out;
+  QByteArray out;
+  for (int i = 0; i < n; ++i)
+    out += open;
+  out += middle;
+  for (int i = 0; i < n; ++i)
+    out += close;
+  return out;
+}
+
+} // namespace
+
+// The engine counts no nesting: what it compiles with a 1 MB C stack compiles here, and an error
+// after it is reported as such. Far deeper nesting gives a result, never a crash.
+TEST(Lua4Parser, NestsAsDeepAsTheEngine)
+{
+  struct RCase {
+    const char* Prefix;
+    const char* Open;
+    const char* Middle;
+    const char* Close;
+    int Depth;
   };
-  EXPECT_TRUE(Check4(nest("(", "x = 1", ")", 0)).Ok);
-  EXPECT_TRUE(Check4("x = " + nest("(", "1", ")", 300)).Ok);
-  EXPECT_TRUE(Check4(nest("do ", "x = 1", " end", 250)).Ok);
-  EXPECT_TRUE(Check4(nest("if x then ", "x = 1", " end", 250)).Ok);
-  EXPECT_TRUE(Check4("x = " + nest("{", "", "}", 200)).Ok);
-  EXPECT_FALSE(Check4("x = " + nest("{", "", "}", 300)).Ok); // each open table waits on the stack
-  for (int n : {5000, 100000}) {
-    EXPECT_FALSE(Check4("x = " + nest("(", "1", ")", n)).Ok);
-    EXPECT_FALSE(Check4("x = " + nest("{", "", "}", n)).Ok);
-    EXPECT_FALSE(Check4(nest("do ", "", " end", n)).Ok);
-    EXPECT_FALSE(Check4("x = " + nest("function() return ", "1", " end", n)).Ok);
-    EXPECT_FALSE(Check4("x = " + nest("-", "1", "", n)).Ok);
-    RVerdict v = Check4("x = " + nest("(", "1", "", n));
-    EXPECT_FALSE(v.Ok);
-    EXPECT_EQ(v.Line, 1);
+  const RCase engineDepths[] = {
+    {"x = ", "(", "1", ")", 10651},
+    {"", "do ", "x = 1", " end", 4009},
+    {"", "if x then ", "x = 1", " end", 2001},
+    {"x = ", "not ", "1", "", 2000},
+    {"x = ", "- ", "1", "", 2000},
+    {"x = ", "(", "1", ")", 300},
+    {"x = ", "{", "", "}", 200},
+  };
+  for (const RCase& c : engineDepths) {
+    const QByteArray script = c.Prefix + Nest(c.Open, c.Middle, c.Close, c.Depth);
+    RVerdict v = Check4(script);
+    EXPECT_TRUE(v.Ok) << c.Open << c.Depth << " -> " << v.Message.constData();
+    v = Check4(script + "\ny = = 2");
+    EXPECT_EQ(v.Message, "<expression> expected;  last token read: `=' ") << c.Open << c.Depth;
+    EXPECT_EQ(v.Line, 2) << c.Open << c.Depth;
+  }
+  EXPECT_FALSE(Check4("x = " + Nest("{", "", "}", 300)).Ok); // each open table waits on the stack
+  for (const RCase& c : {RCase{"x = ", "(", "1", ")", 100000}, RCase{"x = ", "{", "", "}", 100000},
+                         RCase{"", "do ", "", " end", 100000}, RCase{"x = ", "- ", "1", "", 100000},
+                         RCase{"x = ", "function() return ", "1", " end", 100000}, RCase{"x = ", "(", "1", "", 100000}}) {
+    RVerdict v = Check4(c.Prefix + Nest(c.Open, c.Middle, c.Close, c.Depth));
+    EXPECT_FALSE(v.Ok) << c.Open;
+    EXPECT_EQ(v.Line, 1) << c.Open;
+  }
+}
+
+// A global upvalue is its name's constant in the enclosing function. The engine remembers one
+// index per string value for all functions, so a use of the same value as a constant in between
+// gives the next `%x` a new index there, and with it a second upvalue and a second stack slot.
+TEST(Lua4Parser, GlobalUpvalueFollowsItsNamesConstant)
+{
+  const struct {
+    const char* Between;
+    bool Moves;
+  } cases[] = {
+    {"1", false}, {"\"y\"", false}, {"t.xx", false}, {"%x", false},
+    {"\"x\"", true}, {"'x'", true}, {"[[x]]", true}, {"\"\\120\"", true}, {"t.x", true},
+    {"t:x()", true}, {"{x = 1}", true}, {"x", true}, {"function() return x end", true},
+  };
+  for (const auto& c : cases) {
+    const QByteArray uses = "%x, " + QByteArray(c.Between) + ", %x end";
+    const RVerdict upvalues = Check4("function f() return " + Repeat("%g#", 31, ", ") + ", " + uses);
+    const RVerdict stack = Check4("f(" + Repeat("#", 248, ", ") + ", function() return " + uses + ")");
+    EXPECT_EQ(upvalues.Ok, !c.Moves) << c.Between;
+    EXPECT_EQ(stack.Ok, !c.Moves) << c.Between;
+    if (c.Moves) {
+      EXPECT_EQ(upvalues.Message, "too many upvalues (limit=32);  last token read: `end' ") << c.Between;
+      EXPECT_EQ(stack.Message, "function or expression too complex;  last token read: `)' ") << c.Between;
+    }
+  }
+}
+
+// Constants and function bodies of one function, and the item groups of one list constructor.
+TEST(Lua4Parser, TablesOfAFunctionAndAConstructorAreBounded)
+{
+  struct RCase {
+    QByteArray Script;
+    const char* Message; // empty: compiles
+    int Line;
+  };
+  QByteArray list = "x = {";
+  const int items = 131072 * 62; // the first item of group 131,072 is one too many
+  list.reserve(items * 2 + 8);
+  for (int i = 1; i < items; ++i)
+    list += "1,";
+  list += "\n1}";
+  const RCase cases[] = {
+    // "__stop" and 131,070 globals: 131,071 constants
+    {Repeat("v# = 1\n", 131070), "", 0},
+    {Repeat("v# = 1\n", 131071), "constant table overflow", 131071},
+    {"function f() " + Repeat("v#=1 ", 131071) + " end", "", 0},
+    {"x = 1\nfunction f() " + Repeat("v#=1 ", 131072) + " end", "constant table overflow", 2},
+    {Repeat("function f() end ", 131070), "", 0},
+    {"x = 1\n" + Repeat("function f() end ", 131071), "constant table overflow", 2},
+    {list, "too many `item groups' in a list initializer (limit=131071);  last token read: `}' ", 2},
+  };
+  for (const RCase& c : cases) {
+    const RVerdict v = Check4(c.Script);
+    EXPECT_EQ(v.Ok, *c.Message == 0) << c.Message;
+    EXPECT_EQ(v.Message.toStdString(), c.Message);
+    if (!v.Ok)
+      EXPECT_EQ(v.Line, c.Line) << c.Message;
   }
 }

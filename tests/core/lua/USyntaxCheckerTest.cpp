@@ -1,7 +1,13 @@
-// The two checkers as the Lua editor uses them, and the Lua 4.0 error list behind the hook.
+// The two checkers as the Lua editor uses them, and the Lua 4.0 run behind them.
 #include "core/lua/ULua4Engine.h"
 #include "core/lua/ULua4SyntaxChecker.h"
 #include "core/lua/ULua5SyntaxChecker.h"
+#include "core/lua/ULuaScriptCheck.h"
+#include "core/lua/USyntaxCheckerText.h"
+
+#include <QThread>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +15,7 @@ TEST(Lua4SyntaxChecker, PassLeavesMessageAndLineAlone)
 {
   QString message = QStringLiteral("untouched");
   int line = 42;
-  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("function f(a) return a end\nf(1)"), message, line));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("function f(a) return a end\nf(1)"), message, line, 1251));
   EXPECT_EQ(message, QStringLiteral("untouched"));
   EXPECT_EQ(line, 42);
 }
@@ -18,7 +24,7 @@ TEST(Lua4SyntaxChecker, ErrorOnTheFirstLineIsLineOne)
 {
   QString message;
   int line = 0;
-  EXPECT_FALSE(TLua4SyntaxChecker().Check(QStringLiteral("x = = 1\ny = 2"), message, line));
+  EXPECT_FALSE(TLua4SyntaxChecker().Check(QStringLiteral("x = = 1\ny = 2"), message, line, 1251));
   EXPECT_EQ(message, QStringLiteral("<expression> expected;  last token read: `=' "));
   EXPECT_EQ(line, 1);
 }
@@ -28,44 +34,65 @@ TEST(Lua4SyntaxChecker, ScriptGoesToTheEngineInTheLegacyCodePage)
   QString message;
   int line = 0;
   // Letters of the code page are no identifier letters for the engine.
-  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("x = \"привет\" -- комментарий"), message, line));
-  EXPECT_FALSE(TLua4SyntaxChecker().Check(QStringLiteral("x = 1\nпривет = 1"), message, line));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("x = \"привет\" -- комментарий"), message, line, 1251));
+  EXPECT_FALSE(TLua4SyntaxChecker().Check(QStringLiteral("x = 1\nпривет = 1"), message, line, 1251));
   EXPECT_EQ(message, QStringLiteral("<statement> expected;  last token read: `п' "));
   EXPECT_EQ(line, 2);
   // A character the code page lacks does not stop the check.
-  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("x = '中文' -- ✓"), message, line));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("x = '中文' -- ✓"), message, line, 1251));
+  // Each check its own code page: the euro sign has a byte in 1251, none in 866.
+  for (const auto& [codePage, token] : {std::pair{1251, u"€"}, std::pair{866, u"?"}}) {
+    EXPECT_FALSE(TLua4SyntaxChecker().Check(QStringLiteral("x = 1\n€ = 1"), message, line, codePage));
+    EXPECT_EQ(message, QStringLiteral("<statement> expected;  last token read: `%1' ").arg(token));
+    EXPECT_FALSE(TLua5SyntaxChecker().Check(QStringLiteral("x = 1\n€ = 1"), message, line, codePage));
+    EXPECT_TRUE(message.contains(QStringLiteral("near '%1'").arg(token))) << message.toStdString();
+  }
 }
 
-TEST(Lua4SyntaxChecker, HookRecordsTextAndLineInTheErrorList)
+TEST(Lua4SyntaxChecker, RunReportsTextAndLineAsTheHookGetsThem)
 {
-  TLua4State* state = Lua4Open(0);
-  Lua4PushCFunction(state, Lua4ErrorHook);
-  Lua4SetGlobal(state, "_ERRORMESSAGE");
-
   // Compile errors come with no line: the frame query fails while compiling.
-  EXPECT_EQ(Lua4DoBuffer(state, "x = = 1", 7, "script"), lsSyntaxError);
-  ASSERT_EQ(Lua4Errors().IndexOf(state), 0);
-  EXPECT_EQ(Lua4Errors().Item(0).Message,
-            "<expression> expected;\n  last token read: `=' at line 1 in string \"script\"");
-  EXPECT_EQ(Lua4Errors().Item(0).Line, -1);
+  RLua4Run run = Lua4DoBuffer("x = = 1", 7, "script");
+  EXPECT_EQ(run.Status, lsSyntaxError);
+  EXPECT_TRUE(run.Reported);
+  EXPECT_EQ(run.Message, "<expression> expected;\n  last token read: `=' at line 1 in string \"script\"");
+  EXPECT_EQ(run.Line, -1);
 
   // A chunk that compiles fails on its opening call of an undefined global, with that line.
   const char code[] = "\n\nundefined()\nx = 1";
-  EXPECT_EQ(Lua4DoBuffer(state, code, sizeof code - 1, "script"), lsRunError);
-  ASSERT_EQ(Lua4Errors().IndexOf(state), 1);
-  EXPECT_EQ(Lua4Errors().Item(1).Message, "attempt to call global `undefined' (a nil value)");
-  EXPECT_EQ(Lua4Errors().Item(1).Line, 3);
+  run = Lua4DoBuffer(code, sizeof code - 1, "script");
+  EXPECT_EQ(run.Status, lsRunError);
+  EXPECT_EQ(run.Message, "attempt to call global `undefined' (a nil value)");
+  EXPECT_EQ(run.Line, 3);
 
-  EXPECT_EQ(Lua4DoBuffer(state, "x = 1", 5, "script"), lsOk);
-  EXPECT_EQ(Lua4Errors().Count(), 2);
-  EXPECT_EQ(Lua4Errors().IndexOf(nullptr), -1);
-  Lua4Errors().Clear();
-  Lua4Close(state);
+  run = Lua4DoBuffer("x = 1", 5, "script");
+  EXPECT_EQ(run.Status, lsOk);
+  EXPECT_FALSE(run.Reported);
+}
 
-  QString message;
-  int line = 0;
-  TLua4SyntaxChecker().Check(QStringLiteral("x = = 1"), message, line);
-  EXPECT_EQ(Lua4Errors().Count(), 0); // each check leaves the list empty
+// Each check gets its own verdict back, whatever other threads check at the same time.
+TEST(Lua4SyntaxChecker, ChecksOnManyThreadsKeepTheirOwnResults)
+{
+  std::vector<std::unique_ptr<QThread>> threads;
+  std::vector<int> lines(8, 0);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back(QThread::create([t, &lines] {
+      const QByteArray script = QByteArray(t, '\n') + "x = = 1";
+      for (int i = 0; i < 50; ++i) {
+        QByteArray message;
+        int line = 0;
+        if (TLua4SyntaxChecker().CheckBytes(script, message, line) || (i > 0 && line != lines[size_t(t)]))
+          lines[size_t(t)] = -1;
+        else if (i == 0)
+          lines[size_t(t)] = line;
+      }
+    }));
+  for (auto& thread : threads)
+    thread->start();
+  for (auto& thread : threads)
+    thread->wait();
+  for (int t = 0; t < 8; ++t)
+    EXPECT_EQ(lines[size_t(t)], t + 1);
 }
 
 TEST(Lua5SyntaxChecker, ReportsWhatLua5Rejects)
@@ -73,12 +100,38 @@ TEST(Lua5SyntaxChecker, ReportsWhatLua5Rejects)
   QString message = QStringLiteral("untouched");
   int line = 7;
   const QString upvalue = QStringLiteral("function f()\r\n  local a = 1\r\n  return function() return %a end\r\nend");
-  EXPECT_TRUE(TLua4SyntaxChecker().Check(upvalue, message, line));
-  EXPECT_TRUE(TLua5SyntaxChecker().Check(QStringLiteral("local x = 1"), message, line));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(upvalue, message, line, 1251));
+  EXPECT_TRUE(TLua5SyntaxChecker().Check(QStringLiteral("local x = 1"), message, line, 1251));
   EXPECT_EQ(message, QStringLiteral("untouched"));
-  EXPECT_FALSE(TLua5SyntaxChecker().Check(upvalue, message, line));
+  EXPECT_FALSE(TLua5SyntaxChecker().Check(upvalue, message, line, 1251));
   EXPECT_EQ(message, QStringLiteral(" unexpected symbol near '%'"));
   EXPECT_EQ(line, 3);
+}
+
+// Every message names the line as the editor counts it (CR, LF and CR LF each end one), though
+// Lua 4.0 counts LF only and Lua 5.1 takes LF CR as one break.
+TEST(SyntaxCheckers, LinesAreCountedAsTheEditorCountsThem)
+{
+  struct RCase {
+    const char* Script;
+    bool Lua4; // the engine that reports
+    int Line;
+  };
+  const RCase cases[] = {
+    {"x = 1\n\ry = 2\nfunction f() return %g end\n", false, 4},
+    {"x = 1\n\n\rfunction f() return %g end", false, 4},
+    {"x = 1\r\ry = 2\rfunction f() return %g end", false, 4},
+    {"x = 1\r\n\r\nfunction f() return %g end", false, 3},
+    {"x = 1\n\ry = = 2", true, 3},
+    {"x = 1\r\ry = = 2", true, 3},
+    {"x = 1\r\ny = 2\r\n\r\nz = = 3", true, 4},
+  };
+  for (const RCase& c : cases) {
+    const std::vector<RLuaCheckFinding> findings = CheckLuaScript(c.Script, 1251);
+    ASSERT_EQ(findings.size(), 1u) << c.Script;
+    EXPECT_EQ(findings[0].Lua4, c.Lua4) << c.Script;
+    EXPECT_EQ(findings[0].Line, c.Line) << c.Script;
+  }
 }
 
 TEST(Lua5SyntaxChecker, SplitsTheMessageAtTheFirstLinePart)
@@ -115,9 +168,9 @@ TEST(SyntaxCheckers, BadInputGivesAResult)
   QString big;
   for (int i = 0; big.size() < 4 * 1024 * 1024; ++i)
     big += QStringLiteral("t%1 = {a = %1, b = \"строка\"; %1, f(%1)} -- комментарий\r\n").arg(i);
-  EXPECT_TRUE(TLua4SyntaxChecker().Check(big, message, line));
-  EXPECT_TRUE(TLua5SyntaxChecker().Check(big, message, line));
-  EXPECT_FALSE(TLua4SyntaxChecker().Check(big + QStringLiteral("x = ="), message, line));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(big, message, line, 1251));
+  EXPECT_TRUE(TLua5SyntaxChecker().Check(big, message, line, 1251));
+  EXPECT_FALSE(TLua4SyntaxChecker().Check(big + QStringLiteral("x = ="), message, line, 1251));
   EXPECT_EQ(line, big.count(u'\n') + 1);
 
   // Random bytes, text decoded from broken UTF-8, lone surrogates: a verdict, never a crash.
@@ -132,6 +185,6 @@ TEST(SyntaxCheckers, BadInputGivesAResult)
   EXPECT_GE(line, 1);
   EXPECT_FALSE(TLua5SyntaxChecker().CheckBytes(noise, bytes, line));
   const QString broken = QString::fromUtf8(QByteArray("x = '\xC3\x28\xA0\xA1\xF0\x28\x8C\x28'"));
-  EXPECT_TRUE(TLua4SyntaxChecker().Check(broken, message, line));
-  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("x = 1 -- ") + QChar(0xD800), message, line));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(broken, message, line, 1251));
+  EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("x = 1 -- ") + QChar(0xD800), message, line, 1251));
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -88,8 +89,17 @@ TEST_F(KRPManagerTest, DecodesNamesByFlagAndHost)
   entries[2].Host = 3;
   entries[3].Name = EncodeLegacyOrThrow(word, 1251) + "/ntfs.txt";
   entries[3].Host = 11;
+  // Flagged UTF-8 by a careless writer but not UTF-8: read as legacy text, not a damaged package.
+  entries.append({EncodeLegacyOrThrow(word, 1251) + "/flagged.txt", "old"});
+  entries.last().Utf8Flag = true;
   WriteZip(Package, entries);
-  EXPECT_EQ(Names(Package), (QStringList{word + "/utf8.txt", word + "/dos.txt", word + "/unix.txt", word + "/ntfs.txt"}));
+  EXPECT_EQ(Names(Package), (QStringList{word + "/utf8.txt", word + "/dos.txt", word + "/unix.txt", word + "/ntfs.txt",
+                                         word + "/flagged.txt"}));
+  TKRPManager krp;
+  krp.Open(Package);
+  krp.Write(word + "/flagged.txt", "new");
+  EXPECT_EQ(krp.Extract("flagged.txt").value(), "new");
+  EXPECT_EQ(ReadZipDirectoryOf(Package).last().Name, entries.last().Name); // its bytes kept
 }
 
 TEST_F(KRPManagerTest, WriteReplacesInPlaceKeepingNameAndOtherEntriesBytes)
@@ -475,13 +485,45 @@ TEST_F(KRPManagerTest, RefusesNamesThatClashOrBreakOtherTools)
   EXPECT_EQ(krp.Extract("/" + QString(65535, u'n')).value(), "longest name");
 }
 
-// Packages that readers disagree about or whose entries share bytes are read but never written.
+// Names Windows cannot hold as files are refused, each with the rule it breaks; near misses pass.
+TEST_F(KRPManagerTest, RefusesNamesWindowsCannotHold)
+{
+  WritePackage(Package, {{"Maps/X/map.xdb", "<x/>"}});
+  TKRPManager krp;
+  krp.Open(Package);
+  const QList<std::pair<QString, QString>> refused = {
+      {"Maps/X/a<b.txt", "< > :"}, {"Maps/X/a>b.txt", "< > :"}, {"Maps/X/a:b.txt", "< > :"}, {"Maps/X/a\"b.txt", "< > :"},
+      {"Maps/X/a|b.txt", "< > :"}, {"Maps/X/a?.txt", "< > :"}, {"Maps/X/*.txt", "< > :"},
+      {"Maps/X/end.", "blank or a dot"}, {"Maps/X/end ", "blank or a dot"}, {"Maps/X. /a.txt", "blank or a dot"},
+      {"Maps/X/CON", "device name"}, {"Maps/X/nul.txt", "device name"}, {"Maps/Com1/a.txt", "device name"},
+      {"Maps/X/lpt9.tar.gz", "device name"}, {"Maps/X/aux .lua", "device name"}, {"PRN", "device name"},
+  };
+  const QByteArray before = ReadAll(Package);
+  for (const auto& [name, rule] : refused) {
+    try {
+      krp.Write(name, "x");
+      ADD_FAILURE() << "accepted: " << name.toStdString();
+    } catch (const EKmseError& e) {
+      EXPECT_TRUE(e.Message().contains(rule) && e.Message().contains("Windows")) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadAll(Package), before);
+  for (const char* name : {"Maps/X/CONSOLE.txt", "Maps/X/com10.lua", "Maps/X/nul_x.txt", "Maps/X/a.b.c", "Maps/X/.hidden"})
+    EXPECT_NO_THROW(krp.Write(name, "x")) << name;
+}
+
+// Packages that readers disagree about, whose entries share bytes or that follow other data are
+// read but never written.
 TEST_F(KRPManagerTest, RefusesToSaveAmbiguousOrOverlappingPackages)
 {
   const QByteArray decoy = BuildZip({{"victim.txt", "other bytes"}});
   const QList<std::pair<const char*, QByteArray>> cases = {
       {"its comment holds a second end record", BuildZip({{"keep.bin", "keep"}, {"victim.txt", "victim"}}, decoy)},
       {"entries overlap", WithRepeatedRecord(BuildZip({{"keep.bin", "keep"}, {"victim.txt", "victim"}}), "victim.txt", 3)},
+      // Offsets not corrected for what was put in front (as other readers take them), or corrected.
+      {"data lies before the archive", "MZ stub" + BuildZip({{"keep.bin", "keep"}, {"victim.txt", "victim"}})},
+      {"data lies before the archive", BuildZip({{"keep.bin", "keep", true, false, 3, 0, false, false, "MZ stub"},
+                                                 {"victim.txt", "victim"}})},
   };
   for (const auto& [what, bytes] : cases) {
     WriteAll(Package, bytes);
@@ -495,6 +537,28 @@ TEST_F(KRPManagerTest, RefusesToSaveAmbiguousOrOverlappingPackages)
       EXPECT_TRUE(e.Message().contains(what)) << what << ": " << e.what();
     }
     EXPECT_EQ(ReadAll(Package), bytes) << what;
+  }
+}
+
+// A save that cannot replace the package says why, as the system gives it.
+TEST_F(KRPManagerTest, RefusedSavesNameTheirCause)
+{
+  WritePackage(Package, {{"a.txt", "a"}});
+  TKRPManager krp;
+  krp.Open(Package);
+  ASSERT_TRUE(QFile::setPermissions(Package, QFile::ReadOwner));
+  EXPECT_THROW(
+      try { krp.Write("b.txt", "b"); } catch (const EKmseError& e) {
+        EXPECT_TRUE(e.Message().contains("read-only")) << e.what();
+        throw;
+      },
+      EKmseError);
+  ASSERT_TRUE(QFile::remove(Package)); // gone while the editor had it open
+  try {
+    krp.Write("b.txt", "b");
+    ADD_FAILURE() << "saved";
+  } catch (const EKmseError& e) {
+    EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(strerror(ENOENT)))) << e.what();
   }
 }
 

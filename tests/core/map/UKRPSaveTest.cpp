@@ -123,8 +123,8 @@ TEST_F(KRPSaveTest, ChangesKeepOtherToolsPackagesValidAndUnchangedEntriesIntact)
       {"Maps/SingleMissions/M/noise.bin", Noise(20000)},
       {"Maps/SingleMissions/M/empty.txt", ""},
   };
-  // Our own layouts that the tools do not write: data descriptors, gaps between entries and
-  // prefixed data before the first one (offsets absolute), an archive comment.
+  // Our own layouts that the tools do not write: data descriptors, gaps between entries, an
+  // archive comment. (Data before the first entry makes a package that is read but not written.)
   auto fixture = [&](const QString& package) {
     QList<RZipFixtureEntry> entries;
     int i = 0;
@@ -134,7 +134,7 @@ TEST_F(KRPSaveTest, ChangesKeepOtherToolsPackagesValidAndUnchangedEntriesIntact)
       e.Data = it.value();
       e.Deflate = !it.value().isEmpty();
       e.DataDescriptor = i % 2 == 0;
-      e.Before = i == 0 ? QByteArray("#!/bin/sh\nexit 0\n") : i % 3 == 0 ? QByteArray(7, '\0') : QByteArray();
+      e.Before = i > 0 && i % 3 == 0 ? QByteArray(7, '\0') : QByteArray();
       entries.append(e);
     }
     WriteAll(package, BuildZip(entries, "a comment of the fixture"));

@@ -172,6 +172,15 @@ TEST(SearchReplace, PromptAnswersDecideEachMatch)
       EXPECT_EQ(asked[1].Column, c.Answers[0] == raSkip ? 8 : 6) << c.What;
     }
   }
+  // The question names the matched text and what it becomes, not the patterns.
+  TLinesText groups({"SetHp(a, 1)"});
+  QStringList question;
+  SearchReplace(groups, "SetHp\\((\\w+), (\\d+)\\)", "SetHp($2, \\1)", srReplace | srPrompt | srEntireScope, true,
+                [&](const QString& matched, const QString& replacement, RTextPos) {
+                  question = {matched, replacement};
+                  return raSkip;
+                });
+  EXPECT_EQ(question, (QStringList{"SetHp(a, 1)", "SetHp(1, a)"}));
   // Without replace-all a skipped match ends the search.
   TLinesText text(Text);
   EXPECT_EQ(SearchReplace(text, "one", "1", srReplace | srPrompt, false, [](auto&&...) { return raSkip; }), 1);

@@ -188,10 +188,10 @@ TEST_F(EmbFileChooseDialogTest, TranslatedByTheLanguageFile)
   {
     TEmbFileChooseDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Choose a file");
-    EXPECT_EQ(dialog.ChooseButton()->text(), "Choose");
+    EXPECT_EQ(dialog.ChooseButton()->text(), "&Choose");
     EXPECT_EQ(dialog.findChild<QLabel*>("lblPreview")->text(), "File preview");
     languages.SetCurrentLanguage(TLanguageManager::Russian); // switching re-translates at once
     EXPECT_EQ(dialog.windowTitle(), "Выбор файла");
-    EXPECT_EQ(dialog.ChooseButton()->text(), "Выбрать");
+    EXPECT_EQ(dialog.ChooseButton()->text(), "&Выбрать");
   }
 }

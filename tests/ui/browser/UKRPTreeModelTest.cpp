@@ -1,5 +1,4 @@
 #include "ui/UCommonDM.h"
-#include "ui/browser/UFileMask.h"
 #include "ui/browser/UKRPTreeModel.h"
 
 #include <QFont>
@@ -109,31 +108,6 @@ TEST(KRPTreeModel, FilterShowsOrHidesByMask)
     model.Build(entries, {}, QString::fromLatin1(c.Filter), c.ShowOthers);
     EXPECT_EQ(Dump(model), QString::fromLatin1(c.Expected)) << c.Filter << " others=" << c.ShowOthers;
   }
-}
-
-TEST(KRPTreeModel, FileMasks)
-{
-  struct Case {
-    const char* Masks;
-    const char* Name;
-    bool Match;
-  } cases[] = {
-      {"*.xdb", "Maps/S/M/map.XDB", true}, // "*" crosses folders, case ignored
-      {"*.xdb", "Maps/S/M/map.xdb.bak", false},
-      {"map.?db", "map.xdb", true},
-      {"map.?db", "map.db", false},
-      {"*a*b*", "xxaYYbzz", true},
-      {"*a*b", "xxaYYbzzb", true},
-      {"*a*b", "xxaYYbzz", false},
-      {"|*.lua", "a.lua", true},
-      {"|", "a.lua", false},
-      {"", "", false},
-      {"*", "", true},
-      {"*.txt|*.lua", "s/Ä.LUA", true},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(TFileMaskList(QString::fromUtf8(c.Masks)).Matches(QString::fromUtf8(c.Name)), c.Match)
-        << c.Masks << " " << c.Name;
 }
 
 TEST(KRPTreeModel, IconsOverlaysAndBoldLuaFiles)

@@ -3,6 +3,8 @@
 #include "core/libs/UExtLuaLibs.h"
 #include "core/map/UMapManager.h"
 #include "core/settings/UAppIniOptions.h"
+#include "core/settings/UDKConsts.h"
+#include "ui/UAppController.h"
 #include "ui/UMessages.h"
 #include "ui/editors/ULuaFrame.h"
 #include "ui/editors/ULuaFrame_Completion.h"
@@ -12,6 +14,7 @@
 #include "support/UZipFixture.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListView>
@@ -147,7 +150,7 @@ TEST_F(LuaCompletionPageTest, UncheckedLibrariesAndEditedFilesShowAtTheNextActiv
 {
   Type("AddGold(");
   ASSERT_TRUE(Hint()->isVisible());
-  EXPECT_EQ(Hint()->Lines(), QStringList{"(player , amount)"});
+  EXPECT_EQ(Hint()->Lines(), QStringList{"(player, amount)"});
   QTest::keyClick(Editor(), Qt::Key_Escape);
 
   Frame.LibsView()->model()->setData(Frame.LibsView()->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
@@ -161,7 +164,7 @@ TEST_F(LuaCompletionPageTest, UncheckedLibrariesAndEditedFilesShowAtTheNextActiv
   Libs.Reload(true); // as if the reload interval had passed
   QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(Hint()->isVisible());
-  EXPECT_EQ(Hint()->Lines(), (QStringList{"(player , amount)", "(who)"}));
+  EXPECT_EQ(Hint()->Lines(), (QStringList{"(player, amount)", "(who)"}));
 }
 
 // The ticked libraries' index is kept between activations: a definition file read again, a
@@ -175,15 +178,15 @@ TEST_F(LuaCompletionPageTest, KeptLibrariesIndexFollowsFilesTicksAndTheScript)
     return lines;
   };
   Type("AddGold(");
-  EXPECT_EQ(hintLines(), QStringList{"(player , amount)"});
+  EXPECT_EQ(hintLines(), QStringList{"(player, amount)"});
 
   WriteLib("game.xlib", QByteArray(GameLib).replace("amount", "sum"));
   Libs.Reload(true); // as if the reload interval had passed
-  EXPECT_EQ(hintLines(), QStringList{"(player , sum)"});
+  EXPECT_EQ(hintLines(), QStringList{"(player, sum)"});
 
   Editor()->insertAt(QStringLiteral("function AddGold(who) end\r\n"), 0, 0);
   Editor()->setCursorPosition(2, 8);
-  EXPECT_EQ(hintLines(), (QStringList{"(player , sum)", "(who)"}));
+  EXPECT_EQ(hintLines(), (QStringList{"(player, sum)", "(who)"}));
 
   Frame.LibsView()->model()->setData(Frame.LibsView()->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
   EXPECT_EQ(hintLines(), QStringList{"(who)"});
@@ -198,7 +201,7 @@ TEST_F(LuaCompletionPageTest, LongFormDescribesTheParameters)
   AppIniOptions().UseLongParamsDesc = true;
   Type("string.sub(a, ");
   ASSERT_TRUE(Hint()->isVisible());
-  EXPECT_EQ(Hint()->Lines(), (QStringList{"(s , i)", "  ", "  part   ", "  ", "  s   ", "    text   ", "  i   ",
+  EXPECT_EQ(Hint()->Lines(), (QStringList{"(s, i)", "  ", "  part   ", "  ", "  s   ", "    text   ", "  i   ",
                                           "    from   "}));
   EXPECT_EQ(Hint()->BoldParts()[0], ", i)");
   EXPECT_EQ(Hint()->BoldParts()[6], "  i   ");
@@ -265,4 +268,62 @@ TEST_F(LuaCompletionPageTest, SelectionOfALocalMarksOnlyThatVariable)
   Editor()->setSelection(5, 6, 5, 7); // the global: the local's uses stay unmarked
   QTest::qWait(10);
   EXPECT_EQ(MarkedStarts(Editor()), (QMap<int, int>{{0, code}, {line3 + 14, text}}));
+}
+
+TEST_F(LuaCompletionPageTest, TypedCloserStepsOverTheBracketACompletionBrought)
+{
+  Type("AddG");
+  QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier);
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  ASSERT_EQ(LastLine(), "AddGold()");
+  Type("hero, 2)");
+  EXPECT_EQ(LastLine(), "AddGold(hero, 2)"); // stepped over, not doubled
+  Type(")");
+  EXPECT_EQ(LastLine(), "AddGold(hero, 2))"); // past it, typed as usual
+  // A bracket the user typed is not stepped over.
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  Type("x = ()");
+  QTest::keyClick(Editor(), Qt::Key_Left);
+  Type(")");
+  EXPECT_EQ(LastLine(), "x = ())");
+}
+
+TEST_F(LuaCompletionPageTest, ListFitsItsRowsAndTheHintItsLine)
+{
+  Type("y = ");
+  QTest::keyClick(Editor(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(List()->isVisible());
+  ASSERT_GT(List()->Model().rowCount(), 1);
+  const QSize all = List()->size();
+  const QFontMetrics metrics(List()->List()->font());
+  for (const QString& row : List()->Rows()) // no description is cut
+    EXPECT_GT(all.width(), metrics.horizontalAdvance(row)) << row.toStdString();
+  Type("Ad");
+  ASSERT_EQ(List()->Model().rowCount(), 1);
+  EXPECT_LT(List()->height(), all.height()); // narrowing shrinks it
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  ASSERT_TRUE(Hint()->isVisible());
+  EXPECT_EQ(Hint()->Lines(), QStringList{"(player, amount)"});
+  EXPECT_EQ(Hint()->font().family(), QApplication::font().family());
+  EXPECT_LT(Hint()->width(), 300);
+}
+
+TEST_F(LuaCompletionPageTest, ATableWithoutFunctionsInTheTickedLibrariesIsNamedInTheStatusLine)
+{
+  struct TStatusHost : IPageHost {
+    int GetPageCount() const override { return 0; }
+    TEditorPage GetPage(int) const override { return {}; }
+    int GetActivePageIndex() const override { return -1; }
+    void OpenPage(const QString&, const QString&) override {}
+    void ShowStatus(const QString& text) override { Status << text; }
+    QStringList Status;
+  } host;
+  AppController().SetHost(&host);
+  Type("y = table.");
+  EXPECT_FALSE(List()->isVisible());
+  EXPECT_EQ(host.Status, QStringList{DKConsts().SNO_TABLE_FUNCTIONS_FMT("table")});
+  Type(" z = string.");
+  EXPECT_TRUE(List()->isVisible());
+  EXPECT_EQ(host.Status.size(), 1);
+  AppController().SetHost(nullptr);
 }

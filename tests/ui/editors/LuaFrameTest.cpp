@@ -6,7 +6,6 @@
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageManager.h"
-#include "ui/UAppController.h"
 #include "ui/UMessages.h"
 #include "ui/browser/UEmbFileChooseDialog.h"
 #include "ui/browser/UKRPFrame.h"
@@ -18,6 +17,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QFile>
 #include <QListView>
@@ -39,15 +39,6 @@ void DoubleClick(QWidget* widget, const QPoint& pos)
   QApplication::sendEvent(widget, &event);
   QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
 }
-
-class TFakeHost : public IPageHost {
-public:
-  int GetPageCount() const override { return 0; }
-  TEditorPage GetPage(int) const override { return {}; }
-  int GetActivePageIndex() const override { return -1; }
-  void OpenPage(const QString& mapPath, const QString&) override { Opened << mapPath; }
-  QStringList Opened;
-};
 
 class LuaFrameTest : public testing::Test {
 protected:
@@ -90,7 +81,13 @@ protected:
     reread.Open(Package);
     return reread.OpenStream(ScriptPath).value_or(QByteArray());
   }
-  int MessageKind() { return Frame.Messages().isEmpty() ? -1 : Frame.Messages().first().Kind; }
+  // The messages and the outline follow a change on a worker thread.
+  void WaitForChecks() { ASSERT_TRUE(QTest::qWaitFor([this] { return Frame.MessagesAreCurrent(); })); }
+  int MessageKind()
+  {
+    WaitForChecks();
+    return Frame.Messages().isEmpty() ? -1 : Frame.Messages().first().Kind;
+  }
   QPoint PointOf(const QString& needle)
   {
     const int pos = Editor()->text().toUtf8().indexOf(needle.toUtf8()) + 1;
@@ -133,6 +130,7 @@ TEST_F(LuaFrameTest, TypingChecksRescansAndMarksTheGutter)
   Type("function Go(x");
   EXPECT_TRUE(Frame.IsModified());
   EXPECT_GT(Notified, 0);
+  WaitForChecks();
   ASSERT_EQ(Frame.Messages().size(), 1);
   EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
   const int line = Frame.Messages().first().Line;
@@ -149,6 +147,40 @@ TEST_F(LuaFrameTest, TypingChecksRescansAndMarksTheGutter)
   for (int i = 0; i < int(QString("function Go(x) end").size()) + 1; ++i)
     QTest::keyClick(Editor(), Qt::Key_Backspace);
   EXPECT_FALSE(Frame.IsModified());
+}
+
+// A change while a check runs makes its result stale: it is dropped, the newest text is
+// checked once more, and only its messages ever show.
+TEST_F(LuaFrameTest, AStaleCheckIsDroppedForTheNewestText)
+{
+  QVector<QPair<int, int>> shown; // kind and line of each list the page showed
+  auto record = [&] { shown.append({Frame.Messages().value(0).Kind, Frame.Messages().value(0).Line}); };
+  QObject::connect(Frame.MessagesView()->model(), &QAbstractItemModel::modelReset, &Frame, record);
+  QObject::connect(Frame.MessagesView()->model(), &QAbstractItemModel::dataChanged, &Frame, record);
+  Editor()->setText("x = 1\r\ny = = 2"); // its check starts on the worker
+  EXPECT_FALSE(Frame.MessagesAreCurrent());
+  Editor()->setText("x = 1\r\nif then\r\n\r\nend"); // before that check could report
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkLua4Error);
+  EXPECT_EQ(shown, (QVector<QPair<int, int>>{{TLuaMessagesModel::mkLua4Error, 2}}));
+  EXPECT_NE(Editor()->markersAtLine(1) & 1, 0u);
+
+  shown.clear(); // the outline follows the same way
+  Editor()->setText("function A() end");
+  Editor()->setText("function B(x) end");
+  WaitForChecks();
+  EXPECT_EQ(shown, (QVector<QPair<int, int>>{{TLuaMessagesModel::mkSuccess, -1}}));
+  ASSERT_EQ(Frame.OutlineView()->model()->rowCount(), 1);
+  EXPECT_EQ(Frame.OutlineView()->model()->index(0, 0).data().toString(), "B(x)");
+}
+
+TEST_F(LuaFrameTest, APageClosesWhileItsCheckRuns)
+{
+  auto page = std::make_unique<TLuaFrame>();
+  page->LoadScript(&Map, ScriptPath, &Libs, *Map.OpenStream(ScriptPath));
+  page->GetTextEditor()->setText(Script.repeated(200));
+  EXPECT_FALSE(page->MessagesAreCurrent());
+  page.reset();
+  QTest::qWait(20); // nothing arrives for the closed page
 }
 
 TEST_F(LuaFrameTest, SaveWritesIntoThePackageInTheLegacyCodePage)
@@ -302,7 +334,7 @@ TEST_F(LuaFrameTest, CommentAndUncommentAreOneUndoStepEach)
       Editor()->setSelection(c.FromLine, c.FromIndex, c.ToLine, c.ToIndex);
     const int caretLine = c.FromLine;
     const QString caretChar = Editor()->text(caretLine).mid(c.FromIndex, 1);
-    ASSERT_TRUE(Frame.ExecuteUserCommand(c.Comment ? TLuaFrame::ecCommentLines : TLuaFrame::ecUncommentLines));
+    ASSERT_TRUE(Frame.ChangeLineComments(c.Comment));
     EXPECT_EQ(Text(), c.Result);
     if (c.SelStart < 0) {
       EXPECT_FALSE(Editor()->hasSelectedText());
@@ -320,7 +352,6 @@ TEST_F(LuaFrameTest, CommentAndUncommentAreOneUndoStepEach)
   Editor()->setCursorPosition(1, 0); // caret in column 1 and no selection: nothing
   Frame.CommentLines();
   EXPECT_EQ(Text(), "a\r\nb");
-  EXPECT_FALSE(Frame.ExecuteUserCommand(999));
 }
 
 TEST_F(LuaFrameTest, CommentingRunsTheCheckOnce)
@@ -377,8 +408,8 @@ TEST_F(LuaFrameTest, EmptyingTheScriptKeepsTheMessages)
 
 TEST_F(LuaFrameTest, PreviewOfATextFileNamedByAString)
 {
-  TFakeHost host;
-  AppController().SetHost(&host);
+  QStringList opened; // what the page asks the shell to open
+  QObject::connect(&Frame, &TCommonTabbedEditorFrame::OpenFileRequested, [&](const QString& path) { opened << path; });
   Frame.PreviewFileAt(PointOf("hello.txt"));
   TLuaHintBalloon* balloon = Frame.Balloon();
   ASSERT_TRUE(balloon->isVisible());
@@ -388,10 +419,9 @@ TEST_F(LuaFrameTest, PreviewOfATextFileNamedByAString)
   EXPECT_LE(balloon->width(), Editor()->width() * 3 / 4);
 
   DoubleClick(balloon, QPoint(10, 10));
-  EXPECT_EQ(host.Opened, QStringList{TextPath}); // the entry's stored path
+  EXPECT_EQ(opened, QStringList{TextPath}); // the entry's stored path
   EXPECT_FALSE(balloon->isVisible());
   EXPECT_TRUE(Frame.HintFileName().isEmpty());
-  AppController().SetHost(nullptr);
 
   Frame.PreviewFileAt(PointOf("print"));
   EXPECT_FALSE(balloon->isVisible());
@@ -487,8 +517,11 @@ TEST_F(LuaFrameTest, TextsFollowTheLanguage)
   LanguageManager().SetCurrentLanguage(TLanguageManager::English);
   EXPECT_EQ(Frame.acSave->text(), "Save");
   EXPECT_EQ(Frame.acInsertTXTFileName->toolTip(), "Insert txt file name");
+  ASSERT_FALSE(Frame.Messages().isEmpty()); // the messages are worded again, without an edit
+  EXPECT_TRUE(Frame.Messages().first().Text.startsWith("[Hint]")) << Frame.Messages().first().Text.toStdString();
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
   EXPECT_EQ(Frame.acSave->text(), QStringLiteral("Сохранить"));
+  EXPECT_TRUE(Frame.Messages().first().Text.startsWith(QStringLiteral("[Подсказка]")));
 }
 
 // Answers the file chooser once it is up: picks path, or cancels when path is empty.
@@ -536,4 +569,59 @@ TEST_F(LuaFrameTest, InsertFileNameThroughTheChooser)
   Frame.acInsertANYFileName->trigger();
   EXPECT_EQ(Text(), "x = " + cases[1].Inserted); // cancelled: nothing inserted
   EXPECT_GT(Notified, before);
+}
+
+TEST_F(LuaFrameTest, KeysWithAltOrCtrlTypeNothing)
+{
+  Editor()->setText("x");
+  Editor()->setCursorPosition(0, 1);
+  const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {
+      {Qt::Key_F, Qt::AltModifier}, {Qt::Key_E, Qt::AltModifier}, {Qt::Key_S, Qt::AltModifier}, {Qt::Key_Q, Qt::ControlModifier}};
+  for (auto [key, modifier] : keys)
+    QTest::sendKeyEvent(QTest::Click, Editor(), key, QString(QChar(u'a' + (key - Qt::Key_A))), modifier);
+  EXPECT_EQ(Text(), "x");
+  // AltGr arrives as Alt and Ctrl together on some systems: it types
+  QTest::sendKeyEvent(QTest::Click, Editor(), Qt::Key_At, QStringLiteral("@"), Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_EQ(Text(), "x@");
+  // a key the editor binds still runs its command: Alt+Backspace undoes
+  QTest::keyClick(Editor(), Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(Text(), "x");
+}
+
+TEST_F(LuaFrameTest, ClosingWordsMoveBackToTheirBlockAsTyped)
+{
+  Editor()->setText("if x then\r\n  y = 1\r\n  ");
+  Editor()->setCursorPosition(2, 2);
+  Type("end");
+  EXPECT_EQ(Editor()->text(2), "end");
+  Editor()->undo(); // the last letter and the move together
+  EXPECT_EQ(Editor()->text(2), "  en");
+
+  Editor()->setText("while x do\r\n  if y then\r\n    z = 1\r\n    ");
+  Editor()->setCursorPosition(3, 4);
+  Type("elseif");
+  EXPECT_EQ(Editor()->text(3), "  elseif");
+  Editor()->setText("if x then\r\n  y = 1\r\n  ");
+  Editor()->setCursorPosition(2, 2);
+  Type("endTurn()"); // a name that starts like a closing word goes back where it was
+  EXPECT_EQ(Editor()->text(2), "  endTurn()");
+  Editor()->setText("if x then\r\n  y = 1\r\n  x = 1");
+  Editor()->setCursorPosition(2, 2);
+  Type("end "); // not the only word of the line
+  EXPECT_EQ(Editor()->text(2), "  end x = 1");
+}
+
+TEST_F(LuaFrameTest, OutlineWidthIsKeptForTheNextPage)
+{
+  auto* splitter = Frame.findChild<QSplitter*>(QStringLiteral("splOutline"));
+  ASSERT_TRUE(splitter);
+  splitter->setSizes({500, 260});
+  const int width = splitter->sizes().value(1);
+  EXPECT_GT(width, 180); // wider than a new page's
+  emit splitter->splitterMoved(500, 1); // as a drag ends
+  TLuaFrame next;
+  next.resize(900, 600);
+  next.show();
+  EXPECT_EQ(next.findChild<QSplitter*>(QStringLiteral("splOutline"))->sizes().value(1), width);
+  AppIniOptions().IniFile.WriteInteger(QStringLiteral("WINDOW"), QStringLiteral("OutlineWidth"), 180);
 }

@@ -223,6 +223,7 @@ TEST_F(LuaNavigationPageTest, LintWarningsJoinTheMessagesAndFollowTheSwitchesAnd
   QTest::keyClick(Editor(), Qt::Key_Return);
   for (QChar c : QStringLiteral("local unused = Gld"))
     QTest::sendKeyEvent(QTest::Click, Editor(), Qt::Key_unknown, c, {});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Frame.MessagesAreCurrent(); })); // checked off the editor's thread
   EXPECT_EQ(MessageKinds().first(), TLuaMessagesModel::mkSuccess);
   EXPECT_EQ(lintLines(), (QList<int>{7, 7}));
   EXPECT_TRUE(Frame.Messages().last().Text.contains("Gold")) << "a near name is suggested";

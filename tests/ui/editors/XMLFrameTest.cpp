@@ -1,9 +1,11 @@
 #include "core/base/UErrors.h"
+#include "core/settings/UDKConsts.h"
 #include "ui/editors/UXMLFrame.h"
 #include "ui/editors/UXMLFrame_TreeModel.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -135,10 +137,12 @@ TEST(XMLFrame, FilterAppliesOnEnterOnly)
   auto* edit = frame->findChild<QLineEdit*>(QStringLiteral("edtFilter"));
   const QStringList all = VisibleRows(*frame);
   QTest::keyClicks(edit, QStringLiteral("  href "));
+  QTest::keyClick(edit, Qt::Key_F, Qt::AltModifier); // a command key, not typing
+  EXPECT_EQ(edit->text(), QStringLiteral("  href "));
   EXPECT_EQ(VisibleRows(*frame), all);
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(frame->TreeModel()->FilterText(), QStringLiteral("href"));
-  EXPECT_EQ(VisibleRows(*frame).size(), 6);
+  EXPECT_EQ(VisibleRows(*frame).size(), 8); // names and values: "Lake of hrefs" too
   // bold marks matches only while a filter is set
   const QModelIndex href = frame->TreeModel()->index(0, 0, frame->TreeModel()->index(0, 0));
   EXPECT_TRUE(frame->TreeModel()->data(href, Qt::FontRole).value<QFont>().bold());
@@ -151,8 +155,8 @@ TEST(XMLFrame, XPathItemCannotBeChosen)
   ASSERT_TRUE(xpath);
   EXPECT_FALSE(xpath->isEnabled());
   xpath->trigger();
-  EXPECT_EQ(frame->FilterMode(), fmNames);
-  EXPECT_TRUE(frame->findChild<QAction*>(QStringLiteral("N1231"))->isChecked());
+  EXPECT_EQ(frame->FilterMode(), fmNamesAndValues);
+  EXPECT_TRUE(frame->findChild<QAction*>(QStringLiteral("N3451"))->isChecked());
 }
 
 TEST(XMLFrame, RootAttributesAloneGiveEmptyTree)
@@ -253,6 +257,29 @@ TEST(XMLFrame, TextViewIsTheEditorOnlyWhileShown)
   EXPECT_EQ(frame->GetEditorCaps(), capText);
   EXPECT_TRUE(editor->isReadOnly());
   EXPECT_EQ(editor->text(), QString::fromUtf8(Descriptor));
+  EXPECT_EQ(editor->marginType(0), QsciScintilla::NumberMargin); // line numbers like the other text views
+  EXPECT_GT(editor->marginWidth(0), 0);
   tabs->setCurrentIndex(0);
   EXPECT_EQ(frame->GetTextEditor(), nullptr);
+}
+
+TEST(XMLFrame, FilterSearchesValuesTooAndSaysWhenNothingMatches)
+{
+  auto frame = Loaded(Descriptor);
+  auto* edit = frame->findChild<QLineEdit*>(QStringLiteral("edtFilter"));
+  auto* noMatch = frame->findChild<QLabel*>(QStringLiteral("lblNoMatch"));
+  ASSERT_TRUE(noMatch);
+  edit->setText(QStringLiteral("xdb")); // only in values
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(VisibleRows(*frame), (QStringList{"MapScript", "  href=MapScript.xdb#xpointer(/Script) *", "Objects",
+                                              "  Item", "    Shared", "      href=/Obj/Tree.xdb *"}));
+  EXPECT_TRUE(noMatch->isHidden());
+  edit->setText(QStringLiteral("txt"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(VisibleRows(*frame).isEmpty());
+  EXPECT_FALSE(noMatch->isHidden());
+  EXPECT_EQ(noMatch->text(), DKConsts().SXML_NO_MATCH());
+  edit->clear();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(noMatch->isHidden());
 }

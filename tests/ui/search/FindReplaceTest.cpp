@@ -115,9 +115,12 @@ TEST_F(FindReplaceTest, FindAndFindAgainWalkTheMatchesWithoutWrapping)
 TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepAndPromptAnswersAreHonoured)
 {
   const QString original = Editor->text();
+  QStringList status;
+  Commands.ShowStatus = [&](const QString& text) { status << text; };
   Editor->setCursorPosition(0, 0);
   ReplaceWith(QString::fromUtf8("герой"), "hero", true, false);
   EXPECT_EQ(Editor->text(), "local hero = 1\nhero = hero + 1\nprint(hero)");
+  EXPECT_EQ(status, QStringList{DKConsts().SREPLACED_FMT(4)}); // replace-all says how many
   Editor->undo();
   EXPECT_EQ(Editor->text(), original);
 
@@ -138,10 +141,12 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepAndPromptAnswersAreHonoured)
   ReplaceWith(QString::fromUtf8("герой"), "hero", true, true);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(Editor->text(), QString::fromUtf8("local герой = 1\nhero = hero + 1\nprint(hero)"));
+  EXPECT_EQ(status.last(), DKConsts().SREPLACED_FMT(3)); // the skipped one is not counted
 
   // The prompt box keeps its tick from the last use; the options their choices.
   Dialog = [](QDialog& d) {
     EXPECT_TRUE(static_cast<TReplaceForm&>(d).chkPrompt->isChecked());
+    EXPECT_EQ(static_cast<TReplaceForm&>(d).cboReplaceText->currentText(), "hero"); // the last one, again
     d.reject(); // the title bar's close
   };
   const QString before = Editor->text();

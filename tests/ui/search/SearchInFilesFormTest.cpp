@@ -82,6 +82,7 @@ TEST_F(SearchInFilesFormTest, ListsHitsPerFileInListOrderLikeTheSequentialSearch
   EXPECT_EQ(runs[2].Text, " + hero");
   EXPECT_TRUE(Form.vstData->isExpanded(lua));
   EXPECT_EQ(model->HitCount(), 203);
+  EXPECT_TRUE(Form.StatusText().startsWith(DKConsts().SSEARCH_HITS_FMT(203, 201))) << Form.StatusText().toStdString();
   // The missing external script is counted, folders and .xdb are not searched.
   EXPECT_TRUE(Form.StatusText().contains(": 1")) << Form.StatusText().toStdString();
   EXPECT_TRUE(Form.acFind->isEnabled());
@@ -138,7 +139,7 @@ TEST_F(SearchInFilesFormTest, StatusFollowsTheInterfaceLanguage)
   LanguageManager().SetCurrentLanguage(TLanguageManager::English);
   Search("hero");
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
-  EXPECT_EQ(Form.StatusText(), "Files not read: 1.");
+  EXPECT_EQ(Form.StatusText(), "203 hits in 201 files. Files not read: 1.");
 }
 
 } // namespace

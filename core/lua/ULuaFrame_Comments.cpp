@@ -1,4 +1,4 @@
-#include "ui/editors/ULuaFrame_Comments.h"
+#include "core/lua/ULuaFrame_Comments.h"
 
 TLuaLineComments::RLineSpan TLuaLineComments::Span(int startLine, int endLine, int endColumn)
 {

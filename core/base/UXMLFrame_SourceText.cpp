@@ -1,4 +1,4 @@
-#include "ui/editors/UXMLFrame_SourceText.h"
+#include "core/base/UXMLFrame_SourceText.h"
 #include "core/base/UXmlDocument.h"
 
 #include <QStringDecoder>

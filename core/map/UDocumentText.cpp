@@ -1,4 +1,4 @@
-#include "ui/editors/ULuaFrame_Script.h"
+#include "core/map/UDocumentText.h"
 #include "core/base/UErrors.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/map/UMapManager_TextCodec.h"
@@ -6,7 +6,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-TLuaScriptText::TEncoding TLuaScriptText::DetectEncoding(const QByteArray& content)
+TDocumentText::TEncoding TDocumentText::DetectEncoding(const QByteArray& content)
 {
   if (content.startsWith("\xEF\xBB\xBF"))
     return enUtf8;
@@ -37,7 +37,7 @@ static QString JoinLinesWithCrLf(const QString& text)
   return out;
 }
 
-QString TLuaScriptText::Load(const QByteArray& content)
+QString TDocumentText::Load(const QByteArray& content)
 {
   FEncoding = DetectEncoding(content);
   const QByteArray mark = ByteOrderMark();
@@ -57,7 +57,7 @@ QString TLuaScriptText::Load(const QByteArray& content)
   return FSavedText;
 }
 
-QByteArray TLuaScriptText::ByteOrderMark() const
+QByteArray TDocumentText::ByteOrderMark() const
 {
   switch (FEncoding) {
   case enUtf8: return QByteArray("\xEF\xBB\xBF");
@@ -91,12 +91,12 @@ static QByteArray EncodeUnicode(const QString& text, QStringConverter::Encoding 
   return encoder.encode(text);
 }
 
-QString TLuaScriptText::DropMarkQuestion()
+QString TDocumentText::DropMarkQuestion()
 {
   return DKConsts().SLUA_DROP_BOM_FMT(LegacyCodePage());
 }
 
-QByteArray TLuaScriptText::Encode(const QString& text, bool withoutMark) const
+QByteArray TDocumentText::Encode(const QString& text, bool withoutMark) const
 {
   const QString lines = LinesWithCrLf(text);
   switch (withoutMark ? enLegacy : FEncoding) {

@@ -4,7 +4,7 @@
 
 // The script's text as the page loaded or last saved it, and the encoding it is written back
 // in: the legacy code page, or the byte-order mark the file came with.
-class TLuaScriptText {
+class TDocumentText {
 public:
   enum TEncoding { enLegacy, enUtf8, enUtf16LE, enUtf16BE };
 

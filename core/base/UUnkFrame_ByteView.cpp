@@ -1,4 +1,4 @@
-#include "ui/editors/UUnkFrame_ByteView.h"
+#include "core/base/UUnkFrame_ByteView.h"
 #include "core/base/ULegacyCodec.h"
 
 #include <array>

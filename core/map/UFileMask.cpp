@@ -1,4 +1,4 @@
-#include "ui/browser/UFileMask.h"
+#include "core/map/UFileMask.h"
 
 namespace {
 // Both texts already case-folded. Greedy "*" with one backtrack point is enough for masks

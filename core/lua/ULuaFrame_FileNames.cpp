@@ -1,4 +1,4 @@
-#include "ui/editors/ULuaFrame_FileNames.h"
+#include "core/lua/ULuaFrame_FileNames.h"
 
 QString TLuaFileNames::HintFileName(const QString& stringToken)
 {

@@ -1,5 +1,6 @@
 #include "app/USettingsForm.h"
 
+#include "core/lua/ULuaLintOptions.h"
 #include "core/resources/UResourcesCache.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDKConsts.h"
@@ -122,6 +123,20 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
   lua->addWidget(CheckBox3);
   chkSpellCheck = Named(new QCheckBox(QStringLiteral("Проверять орфографию в строках и комментариях"), group), "chkSpellCheck");
   lua->addWidget(chkSpellCheck);
+  auto* lint = Named(new QGroupBox(QStringLiteral("Предупреждения о скрипте"), group), "GroupBoxLint");
+  auto* lintLayout = new QVBoxLayout(lint);
+  const std::pair<const char*, const char16_t*> lintBoxes[lkKindCount] = {
+      {"chkLintUndefinedGlobals", u"&Глобальные имена, которые нигде не заданы"},
+      {"chkLintArgumentCount", u"&Число аргументов функций библиотек"},
+      {"chkLintUnusedLocals", u"&Неиспользуемые локальные переменные"},
+      {"chkLintShadowing", u"&Локальные, скрывающие другие локальные"},
+      {"chkLintLibraryAssignment", u"&Присваивание функциям библиотек"},
+  };
+  for (const auto& [name, caption] : lintBoxes) {
+    FLintBoxes.append(Named(new QCheckBox(QString::fromUtf16(caption), lint), name));
+    lintLayout->addWidget(FLintBoxes.last());
+  }
+  lua->addWidget(lint);
 
   Page(JvPageList1, "jvspPath", &group, QStringLiteral("Настройки путей"));
   group->setObjectName(QStringLiteral("GroupBox3"));
@@ -222,6 +237,8 @@ void TSettingsForm::LoadFromOptions()
   CheckBox4->setChecked(o.UseGetMapDataPath);
   CheckBox3->setChecked(o.UseLongParamsDesc);
   chkSpellCheck->setChecked(o.SpellCheck);
+  for (int k = 0; k < lkKindCount; ++k)
+    FLintBoxes[k]->setChecked(LuaLintKindsOf(o) & (1u << k));
   tntlstbxLang->clear();
   for (const auto& [name, id] : FLanguages)
     tntlstbxLang->addItem(name);
@@ -248,5 +265,7 @@ void TSettingsForm::acOKExecute()
   o.UseGetMapDataPath = CheckBox4->isChecked();
   o.UseLongParamsDesc = CheckBox3->isChecked();
   o.SpellCheck = chkSpellCheck->isChecked();
+  for (int k = 0; k < lkKindCount; ++k)
+    LuaLintOption(o, TLuaLintKind(k)) = FLintBoxes[k]->isChecked();
   accept();
 }

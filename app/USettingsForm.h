@@ -35,6 +35,7 @@ public:
   QListWidget* LanguageList() const { return tntlstbxLang; }
   QCheckBox* OpenMapXDBBox() const { return CheckBox1; }
   QCheckBox* OpenMapScriptBox() const { return CheckBox2; }
+  const QList<QCheckBox*>& LintBoxes() const { return FLintBoxes; }
   int OpenFoldersChoice() const;
   void SetOpenFoldersChoice(int index);
 
@@ -45,6 +46,7 @@ private:
   QStackedWidget* JvPageList1;
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4;
   QCheckBox* chkSpellCheck; // takes effect on the Lua pages opened next
+  QList<QCheckBox*> FLintBoxes; // one per lint kind, in kind order; the next check reads them
   QList<QRadioButton*> RadioGroup1;
   QLineEdit* JvDirectoryEdit1;
   QLabel* lblKLDRVersion;

@@ -1,6 +1,8 @@
 #include "core/lua/USelectionLights.h"
 #include "core/lua/LuaSyntax.h"
 
+#include <QSet>
+
 namespace {
 
 bool IsPieceDelimiter(QChar c)
@@ -60,6 +62,33 @@ QList<RWordMark> ComputeWordMarks(QStringView text, const QString& word)
     hit = text.indexOf(word, lineEnd + 1);
   }
   return marks;
+}
+
+qsizetype TextOffsetOf(QStringView text, int line, int column)
+{
+  qsizetype i = 0;
+  for (int l = 0; l < line && i < text.size(); ++i)
+    if (EndsTextLine(text, i))
+      ++l;
+  return i + column;
+}
+
+QList<RWordMark> KeepSymbolMarks(const QList<RWordMark>& marks, QStringView text, const RSymbolOccurrences& symbol)
+{
+  QSet<qsizetype> starts;
+  for (const RLuaTextRange& r : symbol.Ranges)
+    starts.insert(r.Start);
+  QList<RWordMark> kept;
+  int line = 0;
+  qsizetype lineStart = 0;
+  for (const RWordMark& m : marks) { // in line order: the line starts are found once
+    lineStart = TextOffsetOf(text.mid(lineStart), m.Line - line, 0) + lineStart;
+    line = m.Line;
+    const qsizetype offset = lineStart + m.Column;
+    if (m.Kind != 0 || offset >= symbol.KnownUpTo || starts.contains(offset))
+      kept.append(m);
+  }
+  return kept;
 }
 
 bool TSelectionLights::Refresh(const QString& selected, bool wholeWord, int selectionLine, int selectionColumn,

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/lua/ULuaAnalysis.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -15,6 +17,22 @@ struct RWordMark {
 };
 
 QList<RWordMark> ComputeWordMarks(QStringView text, const QString& word);
+
+// Where the selected name's own symbol occurs, from a script analysis: a code mark of the same
+// word elsewhere names another variable (a global beside a local) and is dropped. The analysis
+// of a broken script stops at knownUpTo; marks from there on stay.
+struct RSymbolOccurrences {
+  std::vector<RLuaTextRange> Ranges;
+  qsizetype KnownUpTo = 0;
+};
+QList<RWordMark> KeepSymbolMarks(const QList<RWordMark>& marks, QStringView text, const RSymbolOccurrences& symbol);
+// The text offset of a 0-based line and column; CR LF, CR and LF end lines, as in the editor.
+qsizetype TextOffsetOf(QStringView text, int line, int column);
+// Whether the character at i ends a line (the LF of a CR LF does, its CR not).
+inline bool EndsTextLine(QStringView text, qsizetype i)
+{
+  return text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'));
+}
 
 // Keeps the marks between selection changes: they are computed again only when the selected
 // text or the document changed.

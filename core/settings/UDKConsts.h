@@ -49,6 +49,21 @@ public:
   QString SERROR_LUA_FILENAME() const { return Text("SERROR_LUA_FILENAME"); }
   QString SERROR_RENAME_FMT(const QString& name) const { return Format(Text("SERROR_RENAME_FMT"), {name}); }
   QString SERROR_TXT_FILENAME() const { return Text("SERROR_TXT_FILENAME"); }
+  QString SLUA_LINT_WARN_FMT(const QString& message, uint line, const QString& time) const
+  {
+    return Format(Text("SLUA_LINT_WARN_FMT"), {message, QString::number(line), time});
+  }
+  QString SLUA_NO_DEFINITION_FMT(const QString& name) const { return Format(Text("SLUA_NO_DEFINITION_FMT"), {name}); }
+  QString SLUA_REFERENCES_FMT(const QString& name, uint count) const
+  {
+    return Format(Text("SLUA_REFERENCES_FMT"), {name, QString::number(count)});
+  }
+  QString SLUA_RENAME_CLASH_FMT(const QString& name) const { return Format(Text("SLUA_RENAME_CLASH_FMT"), {name}); }
+  QString SLUA_RENAME_NOTHING() const { return Text("SLUA_RENAME_NOTHING"); }
+  QString SLUA_RENAME_NOT_NAME_FMT(const QString& name) const { return Format(Text("SLUA_RENAME_NOT_NAME_FMT"), {name}); }
+  QString SLUA_RENAME_PROMPT_FMT(const QString& name) const { return Format(Text("SLUA_RENAME_PROMPT_FMT"), {name}); }
+  QString SLUA_RENAME_RESERVED_FMT(const QString& name) const { return Format(Text("SLUA_RENAME_RESERVED_FMT"), {name}); }
+  QString SLUA_RENAME_TITLE() const { return Text("SLUA_RENAME_TITLE"); }
   QString SFILE_NOT_FOUND() const { return Text("SFILE_NOT_FOUND"); }
   QString SFILE_NOT_FOUND_FMT(const QString& path) const
   {

@@ -108,3 +108,23 @@ TEST(SettingsForm, OkWritesTheOptionsAndSwitchesTheLanguageCancelDoesNot)
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
   EXPECT_EQ(window.Action(QStringLiteral("acSettings"))->text(), QStringLiteral("&Настройки"));
 }
+
+TEST(SettingsForm, ASwitchPerLintKindReadsAndWritesItsOption)
+{
+  AppIniOptions() = TAppIniOptions();
+  AppIniOptions().LintShadowing = false;
+  TSettingsForm form;
+  form.LoadFromOptions();
+  ASSERT_EQ(form.LintBoxes().size(), 5);
+  QList<bool> shown;
+  for (QCheckBox* box : form.LintBoxes())
+    shown << box->isChecked();
+  EXPECT_EQ(shown, (QList<bool>{true, true, true, false, true}));
+  form.LintBoxes()[3]->setChecked(true);
+  form.LintBoxes()[0]->setChecked(false);
+  form.acOKExecute();
+  EXPECT_TRUE(AppIniOptions().LintShadowing);
+  EXPECT_FALSE(AppIniOptions().LintUndefinedGlobals);
+  EXPECT_TRUE(AppIniOptions().LintArgumentCount);
+  AppIniOptions() = TAppIniOptions();
+}

@@ -21,6 +21,8 @@
 #include "ui/editors/ULuaFrame_CompletionControl.h"
 #include "core/lua/ULuaFrame_FileNames.h"
 #include "ui/editors/ULuaFrame_Highlights.h"
+#include "ui/editors/ULuaFrame_NavigationControl.h"
+#include "core/lua/ULuaLintOptions.h"
 #include "ui/editors/ULuaFrame_Spell.h"
 #include "ui/editors/UScintillaText.h"
 
@@ -43,6 +45,7 @@
 namespace {
 enum TGutter { gtLineNumbers = 0, gtGlyphs = 1 };
 constexpr int GlyphMarkerOfKind[] = {0, 1}; // Lua 4.0 error, Lua 5 warning
+constexpr int LintMarker = 2;
 constexpr int PreviewTimeoutMs = 5000;
 const QString WindowSection = QStringLiteral("WINDOW");
 const QString OutlineWidthKey = QStringLiteral("OutlineWidth");
@@ -71,7 +74,9 @@ QListView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
 
 TLuaFrame::TLuaFrame(QWidget* owner)
     : TCommonTabbedEditorFrame(owner),
-      FChecker([this] { return Snapshot(); }, CheckLuaSnapshot, [this](const auto& findings) { ShowFindings(findings); }),
+      FChecker([this] { return std::pair{Snapshot(), LintSetup()}; },
+               [](const auto& input) { return CheckLuaPage(input.first, input.second); },
+               [this](const RLuaPageCheck& check) { ShowFindings(check); }),
       FOutliner([this] { return Snapshot(); }, [](const RLuaScriptSnapshot& s) { return TLuaOutlineModel::ScanOf(s.Text); },
                 [this](const auto& scan) { ShowOutline(scan); })
 {
@@ -103,9 +108,13 @@ TLuaFrame::TLuaFrame(QWidget* owner)
   connect(top, &QSplitter::splitterMoved, this, [top] {
     AppIniOptions().IniFile.WriteInteger(WindowSection, OutlineWidthKey, top->sizes().value(1));
   });
+  auto* bottom = new QSplitter(Qt::Horizontal, root);
+  bottom->addWidget(vstMessages);
+  bottom->addWidget(FNavigation->ReferencesPanel());
+  bottom->setStretchFactor(0, 1);
   auto* main = new QSplitter(Qt::Vertical, root);
   main->addWidget(top);
-  main->addWidget(vstMessages);
+  main->addWidget(bottom);
   main->setStretchFactor(0, 1);
   main->setSizes({500, 38});
   auto* layout = new QVBoxLayout(root);
@@ -128,6 +137,13 @@ TLuaFrame::TLuaFrame(QWidget* owner)
   ShowCutOffTextsAsToolTips(vstOutline);
   connect(JvBalloonHint1, &TLuaHintBalloon::Closed, this, [this] { FHintFileName.clear(); });
   connect(JvBalloonHint1, &TLuaHintBalloon::DoubleClicked, this, &TLuaFrame::OpenPreviewedFile);
+  connect(&FLibsModel, &QAbstractItemModel::dataChanged, this, [this] { CheckSyntax(); }); // the lint's names
+  FToolBar->addSeparator();
+  for (QAction* a : {FNavigation->acGoToDefinition, FNavigation->acFindReferences, FNavigation->acRenameSymbol}) {
+    FToolBar->addAction(a); // icons only: the captions would push the page's own commands off the bar
+    if (auto* button = qobject_cast<QToolButton*>(FToolBar->widgetForAction(a)); button && !a->icon().isNull())
+      button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
   LanguageManager().Register(root);
   // The messages are worded when made: a switch of language words them again.
   connect(&LanguageManager(), &TLanguageManager::LanguageChanged, this, [this] { CheckSyntax(); });
@@ -192,7 +208,8 @@ void TLuaFrame::SetupEditor()
   ed->setMarginSensitivity(gtGlyphs, false);
   ed->markerDefine(TLuaMessagesModel::GutterGlyph(4), GlyphMarkerOfKind[TLuaMessagesModel::mkLua4Error]);
   ed->markerDefine(TLuaMessagesModel::GutterGlyph(5), GlyphMarkerOfKind[TLuaMessagesModel::mkLua5Warning]);
-  ed->setMarginMarkerMask(gtGlyphs, 0b11);
+  ed->markerDefine(TLuaMessagesModel::GutterGlyph(6), LintMarker);
+  ed->setMarginMarkerMask(gtGlyphs, 0b111);
   ed->setMarginMarkerMask(gtLineNumbers, 0);
   ShowBookmarks(ed, gtGlyphs);
   FreeEditorKeys(ed);
@@ -204,6 +221,13 @@ void TLuaFrame::SetupEditor()
   connect(ed, &QsciScintilla::textChanged, this, &TLuaFrame::ScriptTextChanged);
   FCompletion = new TLuaCompletionControl(this, ed);
   FHighlights = new TLuaHighlights(ed);
+  FNavigation = new TLuaNavigationControl(this, ed, ed->parentWidget());
+  FHighlights->SetSymbolLookup([this](qsizetype offset) -> std::optional<RSymbolOccurrences> {
+    const std::shared_ptr<const TLuaAnalysis> analysis = Analysis();
+    if (analysis->ReferenceAt(offset) < 0)
+      return std::nullopt;
+    return RSymbolOccurrences{analysis->Occurrences(offset), analysis->Complete() ? analysis->Text().size() : analysis->ErrorOffset()};
+  });
 }
 
 void TLuaFrame::LoadScript(TMapManager* mapManager, const QString& fileName, TExtLuaLibs* libs,
@@ -297,11 +321,17 @@ const RLuaScriptSnapshot& TLuaFrame::Snapshot()
   return FSnapshot;
 }
 
-void TLuaFrame::ShowFindings(const std::optional<std::vector<RLuaCheckFinding>>& findings)
+RLuaLintSetup TLuaFrame::LintSetup()
 {
-  if (!findings) // an emptied script keeps the messages it had
+  const TLuaLintKinds kinds = LuaLintKindsOf(AppIniOptions());
+  return {kinds ? LintNames() : nullptr, kinds};
+}
+
+void TLuaFrame::ShowFindings(const RLuaPageCheck& check)
+{
+  if (!check.Findings) // an emptied script keeps the messages it had
     return;
-  FMessages.Show(*findings);
+  FMessages.Show(check);
   UpdateGutterMarks();
 }
 
@@ -311,18 +341,22 @@ void TLuaFrame::UpdateGutterMarks()
   for (const RMessageItem& item : FMessages.Items())
     if (item.Line >= 1 && item.Kind <= TLuaMessagesModel::mkLua5Warning)
       marks.append({item.Line - 1, GlyphMarkerOfKind[item.Kind]});
+    else if (item.Line >= 1 && item.Kind == TLuaMessagesModel::mkLintWarning)
+      marks.append({item.Line - 1, LintMarker});
   std::sort(marks.begin(), marks.end());
+  marks.erase(std::unique(marks.begin(), marks.end()), marks.end()); // lint warns twice on a line
   // The editor moves marks with their lines, so compare with what it holds now. Most keys
   // leave the marks alone and then the gutter is not repainted.
   QVector<QPair<int, int>> shown;
-  for (int line = synedtScript->markerFindNext(0, 0b11); line >= 0;
-       line = synedtScript->markerFindNext(line + 1, 0b11))
-    for (int marker : GlyphMarkerOfKind)
+  constexpr int Markers[] = {GlyphMarkerOfKind[0], GlyphMarkerOfKind[1], LintMarker};
+  for (int line = synedtScript->markerFindNext(0, 0b111); line >= 0;
+       line = synedtScript->markerFindNext(line + 1, 0b111))
+    for (int marker : Markers)
       if (synedtScript->markersAtLine(line) & (1u << marker))
         shown.append({line, marker});
   if (marks == shown)
     return;
-  for (int marker : GlyphMarkerOfKind) // the bookmarks stay
+  for (int marker : Markers) // the bookmarks stay
     synedtScript->markerDeleteAll(marker);
   for (const auto& [line, marker] : marks)
     synedtScript->markerAdd(line, marker);

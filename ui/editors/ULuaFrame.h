@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QListView;
@@ -22,6 +23,10 @@ class TTrailingSpaceTrimmer;
 class TLuaLibs;
 class TLuaCompletionControl;
 class TLuaHighlights;
+class TLuaNavigationControl;
+class TLuaAnalysis;
+class TLuaLintNames;
+struct RLuaTextRange;
 
 // The editor page of the map's Lua scripts: code editor with outline, syntax-check messages
 // and the list of function libraries that feed completion. The logic lives in the models and
@@ -75,6 +80,13 @@ public:
   std::shared_ptr<const TLuaLibsIndex> PrepareCompletion(const QString& text);
   TLuaCompletionControl* Completion() const { return FCompletion; }
   TLuaHighlights* Highlights() const { return FHighlights; }
+  TLuaNavigationControl* Navigation() const { return FNavigation; }
+  // The analysis of the editor's text now: the lint's when it read that text, else made anew.
+  std::shared_ptr<const TLuaAnalysis> Analysis();
+  const TLuaLibs* TickedLibs(); // valid until the next call
+  // The text offsets of ranges of analysedText (the editor's text) replaced by with, as one
+  // undo step.
+  void ReplaceRanges(const QString& analysedText, const std::vector<RLuaTextRange>& ranges, const QString& with);
   TLuaSrcLibFileParser* ScriptLib() const { return FScriptLib.get(); }
 
   // The page's parts, for the shell and for tests.
@@ -101,13 +113,15 @@ private:
   void ScriptTextChanged();
   void RefreshAfterChange();
   const RLuaScriptSnapshot& Snapshot();
-  void ShowFindings(const std::optional<std::vector<RLuaCheckFinding>>& findings);
+  void ShowFindings(const RLuaPageCheck& check);
+  RLuaLintSetup LintSetup(); // from the options and the ticked libraries, for the next check
   void UpdateOutline(const QString& text);
   void ShowOutline(std::shared_ptr<const TLuaScriptFunctionsScaner> scan);
   void ChangeLines(bool comment);
   void GoToLine(int line, bool focusEditor = true); // 0-based; caret in column 1, line centred
   void UpdateGutterMarks();
   QString StringTokenAt(int position) const;
+  std::shared_ptr<const TLuaLintNames> LintNames();
   void OpenPreviewedFile();
 
   QsciScintilla* synedtScript = nullptr;
@@ -119,6 +133,7 @@ private:
   TTrailingSpaceTrimmer* FTrimmer = nullptr; // owned by the editor
   TLuaCompletionControl* FCompletion = nullptr;
   TLuaHighlights* FHighlights = nullptr;
+  TLuaNavigationControl* FNavigation = nullptr;
 
   TMapManager* FMapManager = nullptr; // not owned
   QString FFileName;
@@ -127,11 +142,15 @@ private:
   TLuaOutlineModel FOutline;          // owns FFunctionsScaner
   TLuaLibsModel FLibsModel;           // holds the program's library set (not owned)
   QString FHintFileName;
+  std::shared_ptr<const TLuaAnalysis> FAnalysis;       // of a text the lint did not read
+  std::shared_ptr<const TLuaLibsIndex> FTickedLibs;    // what TickedLibs gave
+  std::shared_ptr<const TLuaLibsIndex> FLintLibs;      // the ticked libraries FLintNames knows
+  std::shared_ptr<const TLuaLintNames> FLintNames;
   bool FQuiet = false;                // text changes of our own commands: one refresh after them
   // The check and the outline follow the text on worker threads, each over a snapshot.
   quint64 FChanges = 0;               // of the editor's text
   quint64 FSnapshotOf = quint64(-1);  // the change FSnapshot was taken after
   RLuaScriptSnapshot FSnapshot;
-  TSnapshotWorker<RLuaScriptSnapshot, std::optional<std::vector<RLuaCheckFinding>>> FChecker;
+  TSnapshotWorker<std::pair<RLuaScriptSnapshot, RLuaLintSetup>, RLuaPageCheck> FChecker;
   TSnapshotWorker<RLuaScriptSnapshot, std::shared_ptr<const TLuaScriptFunctionsScaner>> FOutliner;
 };

@@ -67,8 +67,12 @@ void TLuaHighlights::RefreshWordMarks()
     FEditor->SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicator);
     FEditor->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0L, length);
   }
+  QList<RWordMark> marks = FLights.Marks();
+  if (!marks.isEmpty() && FSymbolLookup)
+    if (const auto symbol = FSymbolLookup(TextOffsetOf(text, line, column)))
+      marks = KeepSymbolMarks(marks, text, *symbol);
   const long wordBytes = FLights.Word().toUtf8().size();
-  for (const RWordMark& m : FLights.Marks()) {
+  for (const RWordMark& m : marks) {
     if (FLights.IsSelection(m))
       continue; // the selected occurrence itself is not marked
     const long start = FEditor->SendScintilla(Sci::SCI_POSITIONFROMLINE, long(m.Line));

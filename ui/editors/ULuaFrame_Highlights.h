@@ -2,6 +2,8 @@
 #include "core/lua/USelectionLights.h"
 
 #include <QObject>
+#include <functional>
+#include <optional>
 
 class QsciScintilla;
 
@@ -17,6 +19,11 @@ public:
 
   explicit TLuaHighlights(QsciScintilla* editor);
 
+  // Where the name at a text offset occurs as one symbol; none when the offset holds no name
+  // the analysis knows (then every code token of the word is marked).
+  using TSymbolLookup = std::function<std::optional<RSymbolOccurrences>(qsizetype offset)>;
+  void SetSymbolLookup(TSymbolLookup lookup) { FSymbolLookup = std::move(lookup); }
+
   const TSelectionLights& Lights() const { return FLights; }
   // Positions of the highlighted brackets: both -1 when none; the second -1 for a bracket alone.
   QPair<long, long> Brackets() const { return FBrackets; }
@@ -31,4 +38,5 @@ private:
   QsciScintilla* FEditor;
   TSelectionLights FLights;
   QPair<long, long> FBrackets{-1, -1};
+  TSymbolLookup FSymbolLookup;
 };

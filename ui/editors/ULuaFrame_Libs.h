@@ -22,6 +22,7 @@ public:
   // interval). Rows keep their ticks; rows added by a reload come ticked.
   void Refresh();
   bool IsLibraryChecked(int index) const;
+  TExtLuaLibs* Libs() const { return FLibs; } // the whole set
   // The ticked libraries, in the set's order, into a set that does not own them.
   void AddCheckedTo(TLuaLibs& dest) const;
   // The ticked libraries' index, made again only after a tick changes or the set is read

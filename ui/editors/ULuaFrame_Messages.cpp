@@ -1,10 +1,12 @@
 #include "ui/editors/ULuaFrame_Messages.h"
 #include "core/base/ULegacyCodec.h"
-#include "core/lua/ULuaScriptSnapshot.h"
+#include "core/lua/ULuaAnalysis.h"
+#include "core/lua/USelectionLights.h"
 #include "core/settings/UDKConsts.h"
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 QString TLuaMessagesModel::FormatTime(const QDateTime& now)
 {
@@ -19,23 +21,38 @@ static QString FormatCheckMessage(const char* name, const QString& message, int 
   return TDKConsts::Format(DKConsts().Text(name), {message, line < 0 ? QString() : QString::number(line), time});
 }
 
-bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
+RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint)
 {
-  const auto findings = CheckLuaSnapshot({text, FByteOrderMark, LegacyCodePage()});
-  if (findings)
-    Show(*findings, now);
-  return findings.has_value();
+  RLuaPageCheck check;
+  check.Findings = CheckLuaSnapshot(snapshot);
+  const bool lua4Passed = check.Findings && (check.Findings->empty() || !check.Findings->front().Lua4);
+  if (lua4Passed && lint.Names && lint.Kinds) {
+    check.Analysis = std::make_shared<const TLuaAnalysis>(snapshot.Text);
+    check.Lint = LintLuaScript(*check.Analysis, *lint.Names, lint.Kinds);
+  }
+  return check;
 }
 
-void TLuaMessagesModel::Show(const std::vector<RLuaCheckFinding>& findings, const QDateTime& now)
+bool TLuaMessagesModel::Check(const QString& text, const QDateTime& now)
+{
+  const RLuaPageCheck check = CheckLuaPage({text, FByteOrderMark, LegacyCodePage()}, FLint);
+  if (check.Findings)
+    Show(check, now);
+  return check.Findings.has_value();
+}
+
+void TLuaMessagesModel::Show(const RLuaPageCheck& check, const QDateTime& now)
 {
   QVector<RMessageItem> items;
   const QString time = FormatTime(now);
-  for (const RLuaCheckFinding& f : findings)
+  for (const RLuaCheckFinding& f : *check.Findings)
     items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage("SLUA_ERROR_FMT", f.Message, f.Line, time)}
                         : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", f.Message, f.Line, time)});
   if (items.isEmpty())
     items.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
+  FAnalysis = check.Analysis;
+  if (FAnalysis)
+    items += LintMessages(*FAnalysis, check.Lint, time);
   if (items.size() == FItems.size()) { // one message replaces one: no relayout of the list
     FItems = std::move(items);
     emit dataChanged(index(0), index(int(FItems.size()) - 1));
@@ -44,6 +61,26 @@ void TLuaMessagesModel::Show(const std::vector<RLuaCheckFinding>& findings, cons
     FItems = std::move(items);
     endResetModel();
   }
+}
+
+QVector<TLuaMessagesModel::RMessageItem> TLuaMessagesModel::LintMessages(const TLuaAnalysis& analysis,
+                                                                         const std::vector<RLuaLintWarning>& lint,
+                                                                         const QString& time)
+{
+  QVector<RMessageItem> items;
+  const QString& text = analysis.Text();
+  int line = 1;
+  qsizetype counted = 0; // in text order: the lines are counted once
+  std::vector<RLuaLintWarning> warnings = lint;
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const RLuaLintWarning& a, const RLuaLintWarning& b) { return a.Start < b.Start; });
+  for (const RLuaLintWarning& w : warnings) {
+    for (; counted < w.Start && counted < text.size(); ++counted)
+      if (EndsTextLine(text, counted))
+        ++line;
+    items.append({mkLintWarning, line, FormatCheckMessage("SLUA_LINT_WARN_FMT", w.Message, line, time)});
+  }
+  return items;
 }
 
 int TLuaMessagesModel::LineMessageKind(int line) const
@@ -84,6 +121,13 @@ QPixmap TLuaMessagesModel::GutterGlyph(int index)
     painter.setPen(QPen(Qt::white, 1.6));
     painter.drawLine(QPointF(3.5, 5), QPointF(7.5, 9));
     painter.drawLine(QPointF(7.5, 5), QPointF(3.5, 9));
+  } else if (index == 6) { // blue disc with a white "i"
+    painter.setPen(QPen(QColor(0x10, 0x40, 0x90), 1));
+    painter.setBrush(QColor(0x30, 0x78, 0xD0));
+    painter.drawEllipse(QRectF(0.5, 2.0, 10, 10));
+    painter.setPen(QPen(Qt::white, 1.6));
+    painter.drawPoint(QPointF(5.5, 4.6));
+    painter.drawLine(QPointF(5.5, 6.5), QPointF(5.5, 10));
   } else if (index == 5) { // amber triangle with an exclamation mark
     QPainterPath triangle;
     triangle.moveTo(5.5, 1.5);

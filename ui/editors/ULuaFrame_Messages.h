@@ -1,15 +1,33 @@
 #pragma once
-#include "core/lua/ULuaScriptCheck.h"
+#include "core/lua/ULuaLint.h"
+#include "core/lua/ULuaScriptSnapshot.h"
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QPixmap>
 #include <QVector>
+#include <memory>
+#include <optional>
+
+// What a check's lint knows (the libraries' names) and looks for.
+struct RLuaLintSetup {
+  std::shared_ptr<const TLuaLintNames> Names;
+  TLuaLintKinds Kinds = 0;
+};
+// A Lua page's check: the engines' findings (none for an empty text) and, when Lua 4.0 passed
+// and the lint ran, the analysis it read and its warnings.
+struct RLuaPageCheck {
+  std::optional<std::vector<RLuaCheckFinding>> Findings;
+  std::shared_ptr<const TLuaAnalysis> Analysis;
+  std::vector<RLuaLintWarning> Lint;
+};
+// The engines, then the lint next to the Lua 5.1 check. Safe to call from any thread.
+RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint);
 
 // The syntax-check messages of a Lua page: rows of vstMessages, read by the gutter marks.
 class TLuaMessagesModel : public QAbstractListModel {
   Q_OBJECT
 public:
-  enum TKind : quint8 { mkLua4Error = 0, mkLua5Warning = 1, mkSuccess = 2, mkNone = 3 };
+  enum TKind : quint8 { mkLua4Error = 0, mkLua5Warning = 1, mkSuccess = 2, mkNone = 3, mkLintWarning = 4 };
 
   struct RMessageItem {
     quint8 Kind = mkSuccess;
@@ -19,11 +37,19 @@ public:
 
   using QAbstractListModel::QAbstractListModel;
 
-  // Lua 4.0 check, then the Lua 5.1 check when it passed, as the list's new content. An empty
-  // text checks nothing and keeps the messages there are (false).
+  // Lua 4.0 check, then the Lua 5.1 check and the lint when it passed, as the list's new
+  // content. An empty text checks nothing and keeps the messages there are (false).
   bool Check(const QString& text, const QDateTime& now = QDateTime::currentDateTime());
-  // The findings of a check made elsewhere as the list's new content; none is the success note.
-  void Show(const std::vector<RLuaCheckFinding>& findings, const QDateTime& now = QDateTime::currentDateTime());
+  // A check's findings and lint (made elsewhere) as the list's new content; no findings is
+  // the success note. Needs the findings.
+  void Show(const RLuaPageCheck& check, const QDateTime& now = QDateTime::currentDateTime());
+  // What the lint of Check knows and looks for; no names or no kinds: no lint.
+  void SetLint(const RLuaLintSetup& lint) { FLint = lint; }
+  // The analysis the last lint shown read; null when none ran.
+  const std::shared_ptr<const TLuaAnalysis>& Analysis() const { return FAnalysis; }
+  // The lint warnings of an analysed script as messages, in text order.
+  static QVector<RMessageItem> LintMessages(const TLuaAnalysis& analysis, const std::vector<RLuaLintWarning>& warnings,
+                                            const QString& time);
   // The mark the script is saved with: Lua 4.0 sees it in front, as the game will.
   void SetByteOrderMark(const QByteArray& mark) { FByteOrderMark = mark; }
   const QByteArray& ByteOrderMark() const { return FByteOrderMark; }
@@ -35,12 +61,18 @@ public:
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  // imglGutterGlyphs: 11 by 14 pixel images; 4 the Lua 4.0 error, 5 the Lua 5 warning.
+  // imglGutterGlyphs: 11 by 14 pixel images; 4 the Lua 4.0 error, 5 the Lua 5 warning, 6 lint.
   static QPixmap GutterGlyph(int index);
-  static int GlyphOfKind(int kind) { return kind == mkLua4Error ? 4 : kind == mkLua5Warning ? 5 : -1; }
+  // 6: a lint warning.
+  static int GlyphOfKind(int kind)
+  {
+    return kind == mkLua4Error ? 4 : kind == mkLua5Warning ? 5 : kind == mkLintWarning ? 6 : -1;
+  }
 
 private:
   static QString FormatTime(const QDateTime& now);
   QVector<RMessageItem> FItems;
   QByteArray FByteOrderMark;
+  RLuaLintSetup FLint;
+  std::shared_ptr<const TLuaAnalysis> FAnalysis;
 };

@@ -31,3 +31,18 @@ TEST(SelectionLights, RecomputesOnlyWhenTheSelectionOrTheTextChanged)
   EXPECT_TRUE(lights.Marks().isEmpty());
   EXPECT_FALSE(lights.Refresh("", true, 0, 0, text));
 }
+
+TEST(SelectionLights, ASymbolKeepsOnlyItsOwnCodeMarks)
+{
+  // a local `x` in a function, a global `x` outside, and the word in a comment
+  const QString text = "x = 1\r\nfunction f()\r\n  local x = 2 -- x\r\n  return x\r\nend\r\nprint(x)";
+  const TLuaAnalysis analysis(text);
+  const qsizetype local = text.indexOf("local x") + 6;
+  const RSymbolOccurrences symbol{analysis.Occurrences(local), text.size()};
+  const QList<RWordMark> all = ComputeWordMarks(text, "x");
+  EXPECT_EQ(KeepSymbolMarks(all, text, symbol), (QList<RWordMark>{{0, 2, 8}, {1, 2, 17}, {0, 3, 9}}));
+  // past where a broken script's analysis stopped, every mark stays
+  const RSymbolOccurrences stopped{symbol.Ranges, text.indexOf("end")};
+  EXPECT_EQ(KeepSymbolMarks(all, text, stopped), (QList<RWordMark>{{0, 2, 8}, {1, 2, 17}, {0, 3, 9}, {0, 5, 6}}));
+  EXPECT_EQ(TextOffsetOf(u"a\rb\r\nc\nd", 3, 0), 7); // CR, CR LF and LF end lines
+}

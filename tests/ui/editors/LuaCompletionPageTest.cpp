@@ -257,6 +257,19 @@ TEST_F(LuaCompletionPageTest, BracketsAtTheCaretInCodeOnly)
   }
 }
 
+TEST_F(LuaCompletionPageTest, SelectionOfALocalMarksOnlyThatVariable)
+{
+  Editor()->setText("x = 1\r\nfunction f()\r\n  local x = 2\r\n  return x -- x\r\nend\r\nprint(x)");
+  const int code = TLuaHighlights::IndicatorCode, text = TLuaHighlights::IndicatorText;
+  const int line3 = int(Editor()->positionFromLineIndex(3, 0));
+  Editor()->setSelection(2, 8, 2, 9); // the local's declaration
+  QTest::qWait(10);
+  EXPECT_EQ(MarkedStarts(Editor()), (QMap<int, int>{{line3 + 9, code}, {line3 + 14, text}}));
+  Editor()->setSelection(5, 6, 5, 7); // the global: the local's uses stay unmarked
+  QTest::qWait(10);
+  EXPECT_EQ(MarkedStarts(Editor()), (QMap<int, int>{{0, code}, {line3 + 14, text}}));
+}
+
 TEST_F(LuaCompletionPageTest, TypedCloserStepsOverTheBracketACompletionBrought)
 {
   Type("AddG");

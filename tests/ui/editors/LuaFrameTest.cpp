@@ -114,8 +114,10 @@ TEST_F(LuaFrameTest, LoadedPageIsCheckedAndNotModified)
   EXPECT_EQ(Frame.GetEditorCaps(), 7);
   EXPECT_FALSE(Frame.IsModified());
   EXPECT_EQ(Text(), Script.chopped(2)); // the codec drops the final line end
-  ASSERT_EQ(Frame.Messages().size(), 1);
+  ASSERT_GE(Frame.Messages().size(), 1);
   EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkSuccess);
+  for (qsizetype i = 1; i < Frame.Messages().size(); ++i) // no library here knows `print`
+    EXPECT_EQ(Frame.Messages()[i].Kind, TLuaMessagesModel::mkLintWarning);
   ASSERT_EQ(Frame.OutlineView()->model()->rowCount(), 1);
   EXPECT_EQ(Frame.OutlineView()->model()->index(0, 0).data().toString(), "Start(a,b)");
   EXPECT_FALSE(Editor()->isUndoAvailable());

@@ -50,7 +50,7 @@ TEST(CmdCheck, ReportsLua4ErrorsAndLua5WarningsByEngine)
     {{bad, "--engine=lua5"}, 1, bad + ":2: warning:  unexpected symbol near '='\n"},
     {{"--engine", "lua4", bad}, 1, lua4Error},
     // lines as the editor numbers them, also the one inside the message
-    {{mixed}, 1, mixed + ":4: warning:  unexpected symbol near '%'\n"},
+    {{mixed}, 1, mixed + ":4: warning:  unexpected symbol near '%'\n" + mixed + ":4:22: warning: undefined global 'g'\n"},
     {{unclosed}, 1, unclosed + ":4: error: `end' expected (to close `function' at line 2);  last token read: `<eof>' \n"},
   };
   for (const RCase& c : cases) {

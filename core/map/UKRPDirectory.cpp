@@ -153,7 +153,8 @@ std::optional<RDirectory> DirectoryAt(const TReadAt& read, quint64 fileSize, con
   }
   if (at != total)
     return std::nullopt;
-  std::sort(dir.Starts.begin(), dir.Starts.end());
+  if (!std::is_sorted(dir.Starts.cbegin(), dir.Starts.cend())) // as they nearly always are
+    std::sort(dir.Starts.begin(), dir.Starts.end());
   if (std::adjacent_find(dir.Starts.cbegin(), dir.Starts.cend()) != dir.Starts.cend())
     dir.Unwritable = QStringLiteral("damaged package: entries overlap");
   dir.Start = dir.Starts.isEmpty() ? dir.Directory : dir.Starts.first();

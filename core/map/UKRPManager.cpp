@@ -23,6 +23,26 @@ EKmseError ReadError(const QString& entry, const QString& package, const QString
   return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(PrintableText(entry), package, why));
 }
 
+// False when a name of ASCII bytes surely does not end with `tail` once case is folded, by a
+// cheap comparison from the end; a character beyond ASCII in the tail leaves it to the full one.
+bool MayEndWith(QLatin1StringView name, QStringView tail)
+{
+  if (name.size() < tail.size())
+    return false;
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  const char* n = name.data() + name.size();
+  for (qsizetype i = tail.size() - 1; i >= 0; --i) {
+    const char16_t c = tail[i].unicode(), b = char16_t(quint8(*--n));
+    if (c >= 128)
+      return true;
+    if (lower(c) != lower(b))
+      return false;
+  }
+  return true;
+}
+
+bool MayEndWith(QStringView, QStringView) { return true; }
+
 } // namespace
 
 TKRPManager::TKRPManager() = default;
@@ -116,12 +136,14 @@ int TKRPManager::IndexOf(const QString& path) const
     const QStringView name = QStringView(path).mid(1);
     for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, EntryNameCase})
       for (int i = 0; i < Count(); ++i)
-        if (WithName(i, [&](auto stored) { return stored.compare(name, cs) == 0; }))
+        if (WithName(i, [&](auto stored) {
+              return stored.size() == name.size() && MayEndWith(stored, name) && stored.compare(name, cs) == 0;
+            }))
           return i;
     return -1;
   }
   for (int i = 0; i < Count(); ++i)
-    if (WithName(i, [&](auto stored) { return stored.endsWith(path, EntryNameCase); }))
+    if (WithName(i, [&](auto stored) { return MayEndWith(stored, path) && stored.endsWith(path, EntryNameCase); }))
       return i;
   return -1;
 }

@@ -1,4 +1,5 @@
 #include "core/base/UErrors.h"
+#include "core/map/UKRPManager.h"
 #include "core/map/UMapManager.h"
 #include "core/resources/UResourcesCache.h"
 #include "tools/UToolCommand.h"
@@ -23,18 +24,28 @@ QString KindName(TMapEntryKind kind)
 
 int RunLs(const TToolArgs& args)
 {
+  // Written a piece at a time: the listing of a large package need not be held whole.
+  QString out;
+  const auto list = [&out](int count, const auto& line) {
+    for (int i = 0; i < count; ++i) {
+      out += line(i);
+      if (out.size() >= 32 * 1024 || i + 1 == count) {
+        ToolOutBytes(out.toUtf8());
+        out.resize(0);
+      }
+    }
+  };
+  // Without the game's files the map is the package alone: its names need no second list.
+  if (args.Option(QStringLiteral("game")).isEmpty()) {
+    TKRPManager package;
+    package.Open(args.Positional.at(0));
+    list(package.Count(), [&](int i) { return KindName(mekArchive) + u'\t' + PrintableText(package.ItemName(i)) + u'\n'; });
+    return teSuccess;
+  }
   TResourcesCache cache;
   TMapManager manager;
   OpenToolMap(args, cache, manager);
-  // Written a piece at a time: the listing of a large package need not be held whole.
-  QString out;
-  for (int i = 0; i < manager.Count(); ++i) {
-    out += KindName(manager.KindAt(i)) + u'\t' + PrintableText(manager.PathAt(i)) + u'\n';
-    if (out.size() >= 32 * 1024 || i + 1 == manager.Count()) {
-      ToolOutBytes(out.toUtf8());
-      out.resize(0);
-    }
-  }
+  list(manager.Count(), [&](int i) { return KindName(manager.KindAt(i)) + u'\t' + PrintableText(manager.PathAt(i)) + u'\n'; });
   return teSuccess;
 }
 

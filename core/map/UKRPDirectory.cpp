@@ -153,7 +153,8 @@ std::optional<RDirectory> DirectoryAt(const TReadAt& read, quint64 fileSize, con
   }
   if (at != total)
     return std::nullopt;
-  std::sort(dir.Starts.begin(), dir.Starts.end());
+  if (!std::is_sorted(dir.Starts.cbegin(), dir.Starts.cend())) // as they nearly always are
+    std::sort(dir.Starts.begin(), dir.Starts.end());
   if (std::adjacent_find(dir.Starts.cbegin(), dir.Starts.cend()) != dir.Starts.cend())
     dir.Unwritable = QStringLiteral("damaged package: entries overlap");
   dir.Start = dir.Starts.isEmpty() ? dir.Directory : dir.Starts.first();
@@ -218,10 +219,14 @@ QByteArray LocalHead(const TReadAt& read, const RRecord& r)
   return head;
 }
 
+namespace {
+constexpr quint16 UnicodePathTag = 0x7075;
+}
+
 QString DecodedName(const RRecord& r)
 {
   for (const QByteArray& block : r.Extras)
-    if (block.size() >= 9 && Get(block.constData(), 2) == 0x7075 && block[4] == 1 &&
+    if (block.size() >= 9 && Get(block.constData(), 2) == UnicodePathTag && block[4] == 1 &&
         Get(block.constData() + 5, 4) == Crc32(r.Name))
       return QString::fromUtf8(block.mid(9));
   return DecodeEntryName(r.Name, r.Flags & 0x800, r.MadeBy >> 8);
@@ -233,4 +238,15 @@ qint64 DataStart(const TReadAt& read, const RRecord& r)
   if (!read(head, 30, qint64(r.Offset)) || Get(head, 4) != LocalSignature)
     return -1;
   return qint64(r.Offset + 30 + Get(head + 26, 2) + Get(head + 28, 2));
+}
+
+bool PlainName(const RRecord& r)
+{
+  for (const char c : r.Name)
+    if (quint8(c) >= 128)
+      return false;
+  for (const QByteArray& block : r.Extras)
+    if (block.size() >= 2 && Get(block.constData(), 2) == UnicodePathTag)
+      return false;
+  return true;
 }

@@ -72,3 +72,5 @@ qint64 DataStart(const TReadAt& read, const RRecord& r);
 // The name as the editor lists it: an Info-ZIP Unicode path field, when it belongs to the stored
 // name, gives the name in UTF-8; otherwise the flag and host decide (DecodeEntryName).
 QString DecodedName(const RRecord& r);
+// Whether DecodedName reads the name as its bytes: all ASCII, no Unicode path field.
+bool PlainName(const RRecord& r);

@@ -23,16 +23,61 @@ EKmseError ReadError(const QString& entry, const QString& package, const QString
   return EKmseError(QStringLiteral("Cannot read \"%1\" from \"%2\": %3.").arg(PrintableText(entry), package, why));
 }
 
+// False when a name of ASCII bytes surely does not end with `tail` once case is folded, by a
+// cheap comparison from the end; a character beyond ASCII in the tail leaves it to the full one.
+bool MayEndWith(QLatin1StringView name, QStringView tail)
+{
+  if (name.size() < tail.size())
+    return false;
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  const char* n = name.data() + name.size();
+  for (qsizetype i = tail.size() - 1; i >= 0; --i) {
+    const char16_t c = tail[i].unicode(), b = char16_t(quint8(*--n));
+    if (c >= 128)
+      return true;
+    if (lower(c) != lower(b))
+      return false;
+  }
+  return true;
+}
+
+bool MayEndWith(QStringView, QStringView) { return true; }
+
 } // namespace
 
 TKRPManager::TKRPManager() = default;
+
+template <class F>
+decltype(auto) TKRPManager::WithName(int index, F&& f) const
+{
+  const REntry& e = FEntries.at(index);
+  if (e.Decoded >= 0)
+    return f(QStringView(FDecoded.at(e.Decoded)));
+  const quint32 end = index + 1 < FEntries.size() ? FEntries[index + 1].NameAt : quint32(FNameBytes.size());
+  return f(QLatin1StringView(FNameBytes.constData() + e.NameAt, qsizetype(end - e.NameAt)));
+}
+
+QString TKRPManager::ItemName(int index) const
+{
+  return WithName(index, [](auto name) { return name.toString(); });
+}
+
+QStringList TKRPManager::Names() const
+{
+  QStringList names;
+  names.reserve(Count());
+  for (int i = 0; i < Count(); ++i)
+    names.append(ItemName(i));
+  return names;
+}
 
 TKRPManager::~TKRPManager() { Close(); }
 
 void TKRPManager::Close()
 {
   FFile.reset();
-  FNames.clear();
+  FNameBytes.clear();
+  FDecoded.clear();
   FEntries.clear();
   FMapFolder.clear();
 }
@@ -52,15 +97,23 @@ void TKRPManager::Open(const QString& fileName)
   }
   const TReadAt read = [&file](char* data, qint64 size, qint64 at) { return file->ReadAt(data, size, at); };
   QString why;
-  QStringList names;
+  QByteArray nameBytes;
+  QStringList decoded;
   QList<REntry> entries;
   const auto dir = file->Size() == 0 ? std::nullopt : ReadDirectory(read, quint64(file->Size()), why, [&](RRecord&& r) {
-    names.append(DecodedName(r));
-    entries.append({r.Offset, r.CompressedSize, r.Size, r.Crc, r.Method, r.Flags});
+    const bool plain = PlainName(r);
+    entries.append({r.Offset, r.CompressedSize, r.Size, r.Crc, r.Method, r.Flags, quint32(nameBytes.size()),
+                    plain ? -1 : qint32(decoded.size())});
+    if (plain)
+      nameBytes.append(r.Name);
+    else
+      decoded.append(DecodedName(r));
   });
   if (!dir)
     throw EKmseError(PackageOpenError(fileName));
-  FNames = std::move(names);
+  nameBytes.squeeze();
+  FNameBytes = std::move(nameBytes);
+  FDecoded = std::move(decoded);
   FEntries = std::move(entries);
   FStamp = file->Stamp();
   FFile = std::move(file);
@@ -78,10 +131,19 @@ int TKRPManager::IndexOf(const QString& path) const
 {
   if (path.isEmpty())
     return -1;
-  if (path.startsWith(u'/'))
-    return FindEntryName(FNames, path.mid(1));
-  for (int i = 0; i < FNames.size(); ++i)
-    if (FNames[i].endsWith(path, EntryNameCase))
+  // As FindEntryName: the name spelled exactly so, else the first equal once case is folded.
+  if (path.startsWith(u'/')) {
+    const QStringView name = QStringView(path).mid(1);
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, EntryNameCase})
+      for (int i = 0; i < Count(); ++i)
+        if (WithName(i, [&](auto stored) {
+              return stored.size() == name.size() && MayEndWith(stored, name) && stored.compare(name, cs) == 0;
+            }))
+          return i;
+    return -1;
+  }
+  for (int i = 0; i < Count(); ++i)
+    if (WithName(i, [&](auto stored) { return MayEndWith(stored, path) && stored.endsWith(path, EntryNameCase); }))
       return i;
   return -1;
 }
@@ -89,30 +151,33 @@ int TKRPManager::IndexOf(const QString& path) const
 void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink) const
 {
   const REntry& e = FEntries.at(index);
-  const QString& name = FNames.at(index);
+  const auto failure = [&](const QString& why) { return ReadError(ItemName(index), FFileName, why); };
   if (e.Flags & 1)
-    throw ReadError(name, FFileName, QStringLiteral("the entry is encrypted"));
+    throw failure(QStringLiteral("the entry is encrypted"));
   if (e.Method != 0 && e.Method != 8)
-    throw ReadError(name, FFileName, QStringLiteral("compression method %1 is not supported").arg(e.Method));
+    throw failure(QStringLiteral("compression method %1 is not supported").arg(e.Method));
   const TReadAt read = [this](char* data, qint64 size, qint64 at) { return FFile->ReadAt(data, size, at); };
   RRecord r;
   r.Offset = e.Offset;
   const qint64 start = DataStart(read, r);
   if (start < 0 || quint64(start) + e.CompressedSize > quint64(FFile->Size()))
-    throw ReadError(name, FFileName, QStringLiteral("damaged data: its local header does not add up"));
+    throw failure(QStringLiteral("damaged data: its local header does not add up"));
   z_stream z{};
   const bool deflated = e.Method == 8;
   if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK)
     throw EKmseError(QStringLiteral("Out of memory."));
   const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(deflated ? &z : nullptr, inflateEnd);
-  std::vector<char> in(size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)))), out(deflated ? Chunk : 0);
+  // Buffers no larger than the entry: a walk over many tiny entries would otherwise spend its
+  // time clearing them.
+  std::vector<char> in(size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)))),
+      out(deflated ? size_t(std::min<quint64>(quint64(Chunk), e.Size + 1)) : 0);
   quint32 crc = 0;
   quint64 made = 0;
   auto give = [&](const char* data, qint64 size) {
     crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(data), size_t(size)));
     made += quint64(size);
     if (made > e.Size)
-      throw ReadError(name, FFileName, QStringLiteral("damaged data: longer than its directory says"));
+      throw failure(QStringLiteral("damaged data: longer than its directory says"));
     if (size > 0)
       sink(data, qsizetype(size));
   };
@@ -120,7 +185,7 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
   for (quint64 done = 0; done < e.CompressedSize;) {
     const qint64 n = qint64(std::min<quint64>(in.size(), e.CompressedSize - done));
     if (!FFile->ReadAt(in.data(), n, start + qint64(done)))
-      throw ReadError(name, FFileName, FFile->ErrorString());
+      throw failure(FFile->ErrorString());
     done += quint64(n);
     if (!deflated) {
       give(in.data(), n);
@@ -135,11 +200,11 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
       z.avail_out = uInt(out.size());
       const int result = inflate(&z, Z_NO_FLUSH);
       if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-        throw ReadError(name, FFileName, QStringLiteral("damaged data: %1").arg(QString::fromLatin1(z.msg ? z.msg : "not a Deflate stream")));
+        throw failure(QStringLiteral("damaged data: %1").arg(QString::fromLatin1(z.msg ? z.msg : "not a Deflate stream")));
       give(out.data(), qint64(out.size()) - z.avail_out);
       ended = result == Z_STREAM_END;
       if (result == Z_BUF_ERROR)
-        throw ReadError(name, FFileName, QStringLiteral("damaged data: not a Deflate stream"));
+        throw failure(QStringLiteral("damaged data: not a Deflate stream"));
     }
   }
   if (deflated) { // what the stream still holds once all input is in
@@ -148,13 +213,13 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
       z.avail_out = uInt(out.size());
       const int result = inflate(&z, Z_FINISH);
       if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && z.avail_out == 0))
-        throw ReadError(name, FFileName, QStringLiteral("damaged data: its stream ends early"));
+        throw failure(QStringLiteral("damaged data: its stream ends early"));
       give(out.data(), qint64(out.size()) - z.avail_out);
       ended = result == Z_STREAM_END;
     }
   }
   if (made != e.Size || crc != e.Crc)
-    throw ReadError(name, FFileName, QStringLiteral("damaged data: CRC error"));
+    throw failure(QStringLiteral("damaged data: CRC error"));
 }
 
 bool TKRPManager::ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const
@@ -178,7 +243,7 @@ QByteArray TKRPManager::ExtractAt(int index, qsizetype limit) const
 {
   const REntry& e = FEntries.at(index);
   if (e.Size > quint64(limit))
-    throw ReadError(FNames.at(index), FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024)));
+    throw ReadError(ItemName(index), FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024)));
   QByteArray data;
   data.reserve(qsizetype(e.Size)); // within the limit, and the reads stop at it
   ExtractAtTo(index, [&data](const char* bytes, qsizetype size) { data.append(bytes, size); });
@@ -202,10 +267,12 @@ QByteArray TKRPManager::EntryStamp(const QString& path) const
 QString TKRPManager::FindMapXdb() const
 {
   for (const char* root : {"Maps/SingleMissions/", "Maps/Multiplayer/"})
-    for (const QString& name : FNames)
-      if (name.startsWith(QLatin1String(root), Qt::CaseInsensitive) &&
-          name.endsWith(QLatin1String("/map.xdb"), Qt::CaseInsensitive))
-        return name;
+    for (int i = 0; i < Count(); ++i)
+      if (WithName(i, [root](auto name) {
+            return name.startsWith(QLatin1StringView(root), Qt::CaseInsensitive) &&
+                   name.endsWith(QLatin1StringView("/map.xdb"), Qt::CaseInsensitive);
+          }))
+        return ItemName(i);
   return {};
 }
 
@@ -243,7 +310,7 @@ void TKRPManager::WriteFile(const QString& path, const QString& fileName)
   CheckWritable();
   // Before any byte is read: a refused name should not cost a copy of the file first. The save
   // checks again against the package as it is then.
-  CheckEntryTarget(FNames, path, false);
+  CheckEntryTarget(Names(), path, false);
   Save({{}, RKRPNewEntry{path, false, TKRPEntryData::FromFile(fileName, FFileName)}});
 }
 

@@ -25,8 +25,8 @@ public:
   void Reopen();
 
   QString FileName() const { return FFileName; }
-  int Count() const { return int(FNames.size()); }
-  QString ItemName(int index) const { return FNames.at(index); }
+  int Count() const { return int(FEntries.size()); }
+  QString ItemName(int index) const;
   // "/path" asks for the whole name (spelled exactly, else with case folded), any other path for
   // the first name ending with it, case folded. -1 when nothing matches, the path is empty or nothing is open.
   int IndexOf(const QString& path) const;
@@ -77,7 +77,14 @@ private:
     quint64 Offset = 0, CompressedSize = 0, Size = 0;
     quint32 Crc = 0;
     quint16 Method = 0, Flags = 0;
+    quint32 NameAt = 0;  // in FNameBytes; the name runs to the next entry's
+    qint32 Decoded = -1; // in FDecoded, for a name that does not read as its bytes
   };
+
+  // Hands `f` the name at that index as a QLatin1StringView or a QStringView.
+  template <class F>
+  decltype(auto) WithName(int index, F&& f) const;
+  QStringList Names() const;
 
   void Close();
   void CheckWritable() const;
@@ -85,7 +92,10 @@ private:
 
   std::unique_ptr<TPlatformFile> FFile; // held open for reading while the package is
   QString FFileName;
-  QStringList FNames;
+  // Names kept as one block: a large package's names need not be as many strings, and finding
+  // one entry compares bytes without decoding the others.
+  QByteArray FNameBytes; // the names that read as their ASCII bytes, one after another
+  QStringList FDecoded;  // the others
   QList<REntry> FEntries;
   QString FMapFolder;
   std::optional<RFileStamp> FStamp;

@@ -77,6 +77,31 @@ TEST_F(KRPManagerTest, IndexOfTakesExactOrSuffixIgnoringCase)
   EXPECT_FALSE(krp.Extract("/x/a.lua").has_value());
 }
 
+// Names that read as their bytes and names that need decoding, in turn, the last one decoded.
+TEST_F(KRPManagerTest, FindsEveryNameAmongPlainAndDecodedOnes)
+{
+  const QList<QByteArray> raw = {"Maps/X/a.lua", QString::fromUtf8("Maps/X/Ключ.lua").toUtf8(), "Maps/X/A.lua",
+                                 "Maps/X/b.lua", QString::fromUtf8("Maps/X/Ключ.txt").toUtf8()};
+  QList<RZipFixtureEntry> entries;
+  for (const QByteArray& name : raw)
+    entries.append({name, name, true, true});
+  WriteZip(Package, entries);
+  TKRPManager krp;
+  krp.Open(Package);
+  ASSERT_EQ(krp.Count(), raw.size());
+  for (int i = 0; i < raw.size(); ++i) {
+    EXPECT_EQ(krp.ItemName(i), QString::fromUtf8(raw[i]));
+    EXPECT_EQ(krp.IndexOf(u'/' + QString::fromUtf8(raw[i])), i) << i;
+    EXPECT_EQ(krp.ExtractAt(i), raw[i]);
+  }
+  const QList<std::pair<QString, int>> cases = {
+      {"/maps/x/A.LUA", 0}, {QString::fromUtf8("/maps/x/КЛЮЧ.TXT"), 4}, {QString::fromUtf8("ключ.lua"), 1},
+      {"B.LUA", 3}, {"/Maps/X/Ключ", -1}, {"c.lua", -1},
+  };
+  for (const auto& [path, index] : cases)
+    EXPECT_EQ(krp.IndexOf(path), index) << path.toStdString();
+}
+
 TEST_F(KRPManagerTest, DecodesNamesByFlagAndHost)
 {
   const QString word = QString::fromUtf8("Карта");

@@ -215,8 +215,12 @@ void TMainForm::SavePage()
 {
   const int index = GetActivePageIndex();
   TMapDocument* document = index < 0 ? nullptr : FPages[index].Editor->GetDocument();
-  if (document && document->IsModified() && ConfirmSave(document))
-    FPages[index].Editor->Save(); // the page may ask about its encoding first
+  if (!document || !document->IsModified() || !ConfirmSave(document))
+    return;
+  // the page may ask about its encoding first
+  if (FPages[index].Editor->Save() && FMapManager && FMapManager->Package())
+    if (const QString warning = FMapManager->Package()->SaveWarning(); !warning.isEmpty())
+      SetStatusText(warning); // saved, but another user's package changed hands
 }
 
 bool TMainForm::RefreshFromDisk()

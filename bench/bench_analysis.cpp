@@ -1,7 +1,7 @@
 // The script analysis on a generated 10,000-line script. BM_AnalysisAndLint times one analysis
 // plus the lint against the installed libraries and, in the same run, one Lua 5.1 compile of
-// the script (luaL_loadbuffer): analysis_over_lua51 should stay at or below 1. Times are this
-// thread's CPU time.
+// the script (luaL_loadbuffer): analysis_over_lua51 should stay at or below 1. Times are the
+// process's CPU time, so that a parse on a thread of its own counts too.
 // BM_DefinitionAndReferences times the language server answering both requests in the middle
 // of the script, right after an edit (the analysis made anew) and again (kept): under 20 ms.
 #include "core/libs/UExtLuaLibs.h"
@@ -40,11 +40,11 @@ QString GeneratedScript()
   return out;
 }
 
-// This thread's CPU time: what other processes' load does not inflate.
+// The process's CPU time: what other processes' load does not inflate.
 double CpuMs()
 {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 

@@ -21,4 +21,5 @@ public:
   virtual void FunctionEnd(size_t end) = 0;              // offset of its `end`
   virtual void BlockBegin(size_t start) = 0;             // a new scope of locals
   virtual void BlockEnd(size_t end) = 0;
+  virtual void Restarted() = 0; // the parse begins again from the start: forget what was told
 };

@@ -36,6 +36,12 @@ const unsigned ParseStackSize = 64u << 20;
 #else
 const unsigned ParseStackSize = 64u << 20;
 #endif
+// Nesting that any thread's stack holds, even in a sanitizer build: most scripts stay below it
+// and are parsed without a thread of their own.
+const int ShallowDepth = 200;
+
+// Thrown where a parse on the calling thread nests deeper than ShallowDepth.
+struct ETooDeepHere {};
 
 const char* const Self = "self";
 const char* const Arg = "arg";
@@ -79,20 +85,31 @@ bool BlockFollow(int token)
 } // namespace
 
 TLua4Parser::TLua4Parser(const char* data, size_t size, const QByteArray& chunkName)
-  : FLex(data, size, chunkName)
+  : FLex(data, size, chunkName), FData(data), FSize(size), FChunkName(chunkName)
 {
 }
 
-// On a thread of its own, whose stack is reserved but only used as deep as the nesting goes.
+// On the calling thread while the nesting stays shallow; deeper, again from the start on a
+// thread of its own, whose stack is reserved but only used as deep as the nesting goes.
 RLua4Chunk TLua4Parser::Parse()
 {
+  try {
+    FDepthLimit = ShallowDepth;
+    return ParseHere();
+  } catch (const ETooDeepHere&) {
+  }
+  TLua4Parser deep(FData, FSize, FChunkName);
+  deep.FObs = FObs;
+  deep.FDepthLimit = MaxDepth;
+  if (FObs)
+    FObs->Restarted();
   RLua4Chunk chunk;
   std::exception_ptr failure;
   bool ran = false;
   std::unique_ptr<QThread> thread(QThread::create([&] {
     ran = true;
     try {
-      chunk = ParseHere();
+      chunk = deep.ParseHere();
     } catch (...) {
       failure = std::current_exception();
     }
@@ -193,8 +210,11 @@ void TLua4Parser::CheckLimit(int value, int limit, const char* what) const
 
 void TLua4Parser::Enter()
 {
-  if (++FDepth > MaxDepth)
+  if (++FDepth > FDepthLimit) {
+    if (FDepthLimit < MaxDepth)
+      throw ETooDeepHere();
     Error("function or expression too complex");
+  }
 }
 
 // --- the code generator's stack and the scopes ---------------------------------------------

@@ -17,9 +17,9 @@ struct RLua4Chunk {
 
 // Recursive-descent compiler of the Lua 4.0 grammar that checks without generating code. It
 // follows the code generator's stack use, constant tables and upvalues closely enough to report
-// the same limits. The engine counts no nesting; the parse runs on a thread of its own with a
-// stack large enough for far more nesting than the engine survives, and only beyond that
-// depth reports the nesting as too complex.
+// the same limits. The engine counts no nesting; a deeply nested script is parsed on a thread
+// of its own with a stack large enough for far more nesting than the engine survives, and only
+// beyond that depth is the nesting reported as too complex.
 class TLua4Parser {
 public:
   TLua4Parser(const char* data, size_t size, const QByteArray& chunkName);
@@ -116,11 +116,15 @@ private:
   int FuncArgs(int self);
 
   TLua4Lexer FLex;
+  const char* FData;
+  size_t FSize;
+  QByteArray FChunkName;
   RLua4Token FTok;
   RLua4Token FAhead;
   bool FHasAhead = false;
   int FLastLine = 1;
   int FDepth = 0;
+  int FDepthLimit = 0; // set by Parse
   TFunc* FFs = nullptr;
   // Per string value: the locals of that name in scope in every open function, so that telling
   // a global from an outer local does not walk all enclosing functions; and the index the

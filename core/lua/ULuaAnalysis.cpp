@@ -15,10 +15,10 @@ const qsizetype EndLength = 3;     // "end"
 QByteArray ParserBytes(const QString& text)
 {
   QByteArray bytes(text.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text.at(i).unicode();
-    bytes[i] = c < 0x80 ? char(c) : '\x80';
-  }
+  const ushort* from = text.utf16();
+  char* to = bytes.data();
+  for (qsizetype i = 0; i < text.size(); ++i)
+    to[i] = from[i] < 0x80 ? char(from[i]) : '\x80';
   return bytes;
 }
 
@@ -27,7 +27,7 @@ QByteArray ParserBytes(const QString& text)
 // Records what the parser reports, following its scopes.
 class TLuaAnalysisBuilder : public ILua4ParseObserver {
 public:
-  TLuaAnalysisBuilder(TLuaAnalysis& result, const QByteArray& bytes) : R(result), FData(bytes.constData()), FSize(size_t(bytes.size()))
+  TLuaAnalysisBuilder(TLuaAnalysis& result, const char* data, size_t size) : R(&result), FData(data), FSize(size)
   {
     FFrames.push_back(RFrame{});
   }
@@ -44,6 +44,15 @@ public:
   void FunctionEnd(size_t end) override;
   void BlockBegin(size_t start) override;
   void BlockEnd(size_t end) override;
+  void Restarted() override
+  {
+    TLuaAnalysis& r = *R;
+    r.FSymbols.clear();
+    r.FRefs.clear();
+    r.FFunctions.clear();
+    r.FBlocks.clear();
+    *this = TLuaAnalysisBuilder(r, FData, FSize);
+  }
   // The main chunk's locals reach the end of the text.
   void Finish(qsizetype end)
   {
@@ -75,9 +84,9 @@ private:
   }
   int AddSymbol(const RLuaSymbol& s, int nameId)
   {
-    R.FSymbols.push_back(s);
+    R->FSymbols.push_back(s);
     FSymbolNames.push_back(nameId);
-    return int(R.FSymbols.size()) - 1;
+    return int(R->FSymbols.size()) - 1;
   }
   // Every event but a local's declaration ends the parameter list and the pending naming.
   void Event()
@@ -94,7 +103,7 @@ private:
   int FindLocal(const RFrame& frame, int nameId) const;
   void CloseScopes(qsizetype end);
 
-  TLuaAnalysis& R;
+  TLuaAnalysis* R;
   const char* FData;
   size_t FSize;
   std::vector<RFrame> FFrames;
@@ -123,8 +132,8 @@ int TLuaAnalysisBuilder::AddRef(int symbol, std::string_view name, TLuaRefKind k
   ref.Kind = kind;
   ref.Upvalue = upvalue;
   ref.Function = FFrames.back().Function;
-  R.FRefs.push_back(ref);
-  return int(R.FRefs.size()) - 1;
+  R->FRefs.push_back(ref);
+  return int(R->FRefs.size()) - 1;
 }
 
 int TLuaAnalysisBuilder::Global(int nameId)
@@ -145,7 +154,7 @@ int TLuaAnalysisBuilder::Field(int parent, int nameId)
     return *it;
   RLuaSymbol s;
   s.Kind = skField;
-  s.Name = R.FSymbols[size_t(parent)].Name + u'.' + FNames[size_t(nameId)];
+  s.Name = R->FSymbols[size_t(parent)].Name + u'.' + FNames[size_t(nameId)];
   s.Parent = parent;
   return FFields[key] = AddSymbol(s, nameId);
 }
@@ -166,18 +175,18 @@ void TLuaAnalysisBuilder::LocalDeclared(std::string_view name)
   s.Name = FNames[size_t(nameId)];
   s.Function = frame.Function;
   s.Depth = frame.Depth;
-  const int index = int(R.FSymbols.size());
+  const int index = int(R->FSymbols.size());
   if (!InBuffer(name)) {
     s.Kind = skImplicit;
     if (frame.ParamsOpen && frame.Function >= 0) {
-      RLuaFunction& f = R.FFunctions[size_t(frame.Function)];
+      RLuaFunction& f = R->FFunctions[size_t(frame.Function)];
       f.Method = f.Method || s.Name == QLatin1String("self");
       f.Dots = f.Dots || s.Name == QLatin1String("arg");
     }
     if (s.Name == QLatin1String("(table)"))
       FForVariables = 2;
     else if (s.Name == QLatin1String("(limit)") && !frame.Active.empty())
-      R.FSymbols[size_t(frame.Active.back())].Kind = skForVariable;
+      R->FSymbols[size_t(frame.Active.back())].Kind = skForVariable;
     FAfterLoopVariables = s.Name.startsWith(u'(');
     frame.Active.push_back(AddSymbol(s, nameId));
     return;
@@ -186,21 +195,21 @@ void TLuaAnalysisBuilder::LocalDeclared(std::string_view name)
   if (FForVariables > 0) {
     s.Kind = skForVariable;
     --FForVariables;
-  } else if (frame.ParamsOpen && !QStringView(R.FText).mid(frame.ParamsFrom, s.Start - frame.ParamsFrom).contains(u')')) {
+  } else if (frame.ParamsOpen && !QStringView(R->FText).mid(frame.ParamsFrom, s.Start - frame.ParamsFrom).contains(u')')) {
     s.Kind = skParameter;
     frame.ParamsFrom = s.Start + qsizetype(name.size());
-    R.FFunctions[size_t(frame.Function)].Params.append(s.Name);
+    R->FFunctions[size_t(frame.Function)].Params.append(s.Name);
   } else {
     s.Kind = skLocal;
     frame.ParamsOpen = false;
   }
   if (const int other = FindLocal(frame, nameId); other >= 0)
-    if (R.FSymbols[size_t(other)].Depth < s.Depth && R.FSymbols[size_t(other)].Kind != skImplicit)
+    if (R->FSymbols[size_t(other)].Depth < s.Depth && R->FSymbols[size_t(other)].Kind != skImplicit)
       s.Shadows = other;
   if (FLastEnded >= 0) { // local f = function ... end
-    RLuaFunction& f = R.FFunctions[size_t(FLastEnded)];
+    RLuaFunction& f = R->FFunctions[size_t(FLastEnded)];
     const qsizetype after = s.Start + qsizetype(name.size());
-    if (f.Name.isEmpty() && R.FText.mid(after, f.Start - after).trimmed() == QLatin1String("=")) {
+    if (f.Name.isEmpty() && R->FText.mid(after, f.Start - after).trimmed() == QLatin1String("=")) {
       f.Name = s.Name;
       f.NameRange = {s.Start, after};
       f.Symbol = index;
@@ -226,7 +235,7 @@ void TLuaAnalysisBuilder::LocalsRemoved(int count)
 void TLuaAnalysisBuilder::CloseScopes(qsizetype end)
 {
   for (int s : FClosing)
-    R.FSymbols[size_t(s)].ScopeEnd = end;
+    R->FSymbols[size_t(s)].ScopeEnd = end;
   FClosing.clear();
 }
 
@@ -251,7 +260,7 @@ void TLuaAnalysisBuilder::FieldNamed(std::string_view name)
   Event();
   if (chain < 0)
     return;
-  FChain = AddRef(Field(R.FRefs[size_t(chain)].Symbol, NameId(name)), name, rkRead, false);
+  FChain = AddRef(Field(R->FRefs[size_t(chain)].Symbol, NameId(name)), name, rkRead, false);
   FChainFirst = first;
 }
 
@@ -262,7 +271,7 @@ void TLuaAnalysisBuilder::Assigned()
   Event();
   if (chain < 0)
     return;
-  R.FRefs[size_t(chain)].Kind = rkWrite;
+  R->FRefs[size_t(chain)].Kind = rkWrite;
   FLastAssigned = true;
   FAssignedFirst = first;
   FAssignedLast = chain;
@@ -272,8 +281,8 @@ void TLuaAnalysisBuilder::CallBegin()
 {
   const int chain = FChain;
   Event();
-  if (chain >= 0 && R.FRefs[size_t(chain)].Kind == rkRead)
-    R.FRefs[size_t(chain)].Kind = rkCall;
+  if (chain >= 0 && R->FRefs[size_t(chain)].Kind == rkRead)
+    R->FRefs[size_t(chain)].Kind = rkCall;
   FCalls.push_back(chain);
 }
 
@@ -283,8 +292,8 @@ void TLuaAnalysisBuilder::CallEnd(int args, bool openLast)
   if (FCalls.empty())
     return;
   if (const int called = FCalls.back(); called >= 0) {
-    R.FRefs[size_t(called)].Args = args;
-    R.FRefs[size_t(called)].OpenArgs = openLast;
+    R->FRefs[size_t(called)].Args = args;
+    R->FRefs[size_t(called)].OpenArgs = openLast;
   }
   FCalls.pop_back();
 }
@@ -295,16 +304,16 @@ void TLuaAnalysisBuilder::FunctionBegin(size_t keyword)
   f.Start = qsizetype(keyword);
   f.NameRange = {f.Start, f.Start + KeywordLength};
   if (FLastAssigned) {
-    const RLuaReference& first = R.FRefs[size_t(FAssignedFirst)];
-    const RLuaReference& last = R.FRefs[size_t(FAssignedLast)];
+    const RLuaReference& first = R->FRefs[size_t(FAssignedFirst)];
+    const RLuaReference& last = R->FRefs[size_t(FAssignedLast)];
     f.NameRange = {first.Start, last.End};
-    f.Name = R.FText.mid(first.Start, last.End - first.Start).remove(u' ').remove(u'\t');
+    f.Name = R->FText.mid(first.Start, last.End - first.Start).remove(u' ').remove(u'\t');
     f.Symbol = last.Symbol;
   }
   Event();
-  R.FFunctions.push_back(f);
+  R->FFunctions.push_back(f);
   RFrame frame;
-  frame.Function = int(R.FFunctions.size()) - 1;
+  frame.Function = int(R->FFunctions.size()) - 1;
   frame.ParamsOpen = true;
   frame.ParamsFrom = f.NameRange.End;
   FFrames.push_back(frame);
@@ -314,7 +323,7 @@ void TLuaAnalysisBuilder::FunctionEnd(size_t end)
 {
   Event();
   const int function = FFrames.back().Function;
-  R.FFunctions[size_t(function)].End = qsizetype(end) + EndLength;
+  R->FFunctions[size_t(function)].End = qsizetype(end) + EndLength;
   FFrames.pop_back();
   CloseScopes(qsizetype(end));
   FLastEnded = function;
@@ -335,7 +344,7 @@ void TLuaAnalysisBuilder::BlockEnd(size_t end)
   RFrame& frame = FFrames.back();
   if (!frame.Blocks.back().second)
     --frame.Depth;
-  R.FBlocks.push_back({frame.Blocks.back().first, qsizetype(end)});
+  R->FBlocks.push_back({frame.Blocks.back().first, qsizetype(end)});
   frame.Blocks.pop_back();
   CloseScopes(qsizetype(end));
 }
@@ -347,7 +356,7 @@ TLuaAnalysis::TLuaAnalysis(const QString& text) : FText(text)
   const QByteArray bytes = ParserBytes(text);
   FRefs.reserve(size_t(text.size() / 8)); // about one name in eight characters of a script
   FSymbols.reserve(size_t(text.size() / 32));
-  TLuaAnalysisBuilder builder(*this, bytes);
+  TLuaAnalysisBuilder builder(*this, bytes.constData(), size_t(bytes.size()));
   TLua4Parser parser(bytes.constData(), size_t(bytes.size()), "script");
   parser.SetObserver(&builder);
   try {

@@ -171,3 +171,28 @@ TEST(LuaAnalysis, RenameRefusesWhatWouldChangeTheMeaning)
     EXPECT_EQ(why.isEmpty(), !c.Ranges.isEmpty()) << c.At;
   }
 }
+
+// Deep nesting is parsed again from the start on a larger stack: nothing of the first attempt
+// may stay behind.
+TEST(LuaAnalysis, DeepNestingGivesTheAnalysisOfShallowNesting)
+{
+  auto script = [](int depth) {
+    return QStringLiteral("local a = 1\nfunction f(p)\n%1local b = p .. %a %2\nreturn b\nend\nG = f(a)\n")
+        .arg(QStringLiteral("do ").repeated(depth), QStringLiteral("end ").repeated(depth));
+  };
+  auto summary = [](const TLuaAnalysis& a) {
+    QStringList out;
+    for (const RLuaReference& r : a.References())
+      out << QStringLiteral("%1:%2:%3").arg(a.Symbols()[size_t(r.Symbol)].Name).arg(r.Kind).arg(a.Symbols()[size_t(r.Symbol)].Kind);
+    out << QString::number(a.Symbols().size()) << QString::number(a.Functions().size()) << a.Functions().front().Params;
+    return out;
+  };
+  const TLuaAnalysis shallow(script(2));
+  ASSERT_TRUE(shallow.Complete());
+  for (int depth : {300, 5000}) {
+    const TLuaAnalysis deep(script(depth));
+    EXPECT_TRUE(deep.Complete()) << depth;
+    EXPECT_EQ(summary(deep), summary(shallow)) << depth;
+    EXPECT_EQ(deep.Blocks().size(), shallow.Blocks().size() + size_t(depth - 2)) << depth;
+  }
+}

@@ -80,7 +80,9 @@ TLuaFrame::TLuaFrame(QWidget* owner)
                },
                [this](const RLuaPageCheck& check) { ShowFindings(check); }),
       FOutliner([this] { return Snapshot(); },
-                [](const RLuaScriptSnapshot& s, const TCancelTest&) { return TLuaOutlineModel::ScanOf(s.Text); },
+                [](const RLuaScriptSnapshot& s, const TCancelTest& cancelled) {
+                  return TLuaOutlineModel::ScanOf(s.Text, cancelled);
+                },
                 [this](const auto& scan) { ShowOutline(scan); })
 {
   QWidget* root = CreateRoot("TLuaFrame");

@@ -4,6 +4,7 @@
 #include "bench/UBenchSupport.h"
 #include "core/base/ULegacyCodec.h"
 #include "core/libs/UExtLuaLibs.h"
+#include "core/map/UMapManager.h"
 #include "ui/editors/ULuaFrame.h"
 #include "ui/editors/ULuaFrame_Completion.h"
 #include "ui/editors/ULuaFrame_CompletionControl.h"
@@ -61,6 +62,7 @@ QByteArray MakeLib(int lib)
 struct TPage {
   QTemporaryDir Dir;
   TExtLuaLibs Libs;
+  TMapManager Map; // no package open: the script is not one of its entries
   TLuaFrame Frame;
   QsciScintilla* Editor;
 
@@ -75,7 +77,7 @@ struct TPage {
     Libs.SetFolder(Dir.filePath("Libs") + "/");
     Frame.resize(1000, 700);
     Frame.show();
-    Frame.LoadScript(nullptr, QStringLiteral("Maps/M/script.lua"), &Libs, EncodeLegacyOrThrow(MakeScript(10000)));
+    Frame.LoadScript(&Map, QStringLiteral("Maps/M/script.lua"), &Libs, EncodeLegacyOrThrow(MakeScript(10000)));
     Frame.Completion()->SetTriggerDelay(0);
     Editor = Frame.GetTextEditor();
     Editor->setFocus();

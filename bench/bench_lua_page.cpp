@@ -7,6 +7,7 @@
 #include "core/base/ULegacyCodec.h"
 #include "core/lua/ULua4SyntaxChecker.h"
 #include "core/lua/ULua5SyntaxChecker.h"
+#include "core/map/UMapManager.h"
 #include "ui/editors/ULuaFrame.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -55,7 +56,7 @@ struct TPage {
   {
     Frame.resize(1000, 700);
     Frame.show();
-    Frame.LoadScript(nullptr, QStringLiteral("Maps/M/script.lua"), nullptr, EncodeLegacyOrThrow(Script(lines)));
+    Frame.LoadScript(&Map, QStringLiteral("Maps/M/script.lua"), nullptr, EncodeLegacyOrThrow(Script(lines)));
     Editor = Frame.GetTextEditor();
     Editor->setCursorPosition(lines / 2 + 2, 4);
     Editor->setFocus();
@@ -67,6 +68,7 @@ struct TPage {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::processEvents(); // their repaint
   }
+  TMapManager Map; // no package open: the script is not one of its entries
   TLuaFrame Frame;
   QsciScintilla* Editor = nullptr;
 };
@@ -130,8 +132,9 @@ BENCHMARK(BM_LuaPageMessagesAfterTyping)->Arg(50000)->UseManualTime()->Unit(benc
 // The page's own work after a change (on its worker), without the key handling and the repaint.
 void BM_LuaPageRefresh(benchmark::State& state)
 {
+  TMapManager map;
   TLuaFrame frame;
-  frame.LoadScript(nullptr, QStringLiteral("Maps/M/script.lua"), nullptr, EncodeLegacyOrThrow(Script(int(state.range(0)))));
+  frame.LoadScript(&map, QStringLiteral("Maps/M/script.lua"), nullptr, EncodeLegacyOrThrow(Script(int(state.range(0)))));
   for (auto _ : state)
     frame.CheckSyntax(); // both checks and the outline
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include "core/base/UCancelTest.h"
+
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -10,11 +13,13 @@
 // starts. A result is handed on only when no change came after its snapshot; otherwise the job
 // runs again, once, over the newest input. Calls, snapshots and hand-overs all happen on the
 // thread that owns the worker; only the job runs elsewhere, and must touch nothing shared.
+// The job is handed a cancel test that turns true once its snapshot is out of date (or the
+// worker goes away), so that a job overtaken by typing stops early instead of running on.
 template <class TSnapshot, class TResult>
 class TSnapshotWorker {
 public:
   using TTake = std::function<TSnapshot()>;
-  using TJob = std::function<TResult(const TSnapshot&)>;
+  using TJob = std::function<TResult(const TSnapshot&, const TCancelTest&)>;
   using TReady = std::function<void(const TResult&)>;
 
   TSnapshotWorker(TTake take, TJob job, TReady ready)
@@ -22,13 +27,17 @@ public:
   {
     QObject::connect(&FWatcher, &QFutureWatcherBase::finished, &FWatcher, [this] { Finished(); });
   }
-  ~TSnapshotWorker() { FWatcher.waitForFinished(); }
+  ~TSnapshotWorker()
+  {
+    Bump();
+    FWatcher.waitForFinished();
+  }
   TSnapshotWorker(const TSnapshotWorker&) = delete;
   TSnapshotWorker& operator=(const TSnapshotWorker&) = delete;
 
   void Changed()
   {
-    ++FGeneration;
+    Bump();
     if (!FRunning)
       Start();
   }
@@ -36,10 +45,11 @@ public:
   // a job still running is waited for first, and its result dropped.
   void RunNow()
   {
+    Bump();
     FWatcher.waitForFinished();
     FRunning = false;
-    FDone = ++FGeneration;
-    FReady(FJob(FTake()));
+    FDone = FGeneration;
+    FReady(FJob(FTake(), {}));
   }
   // True when the last result handed on belongs to the current input.
   bool IsCurrent() const { return !FRunning && FDone == FGeneration; }
@@ -52,8 +62,9 @@ private:
     auto promise = std::make_shared<QPromise<TResult>>();
     FWatcher.setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, job = FJob, snapshot = FTake()] {
-      promise->addResult(job(snapshot));
+    TCancelTest cancelled = [latest = FLatest, started = FStarted] { return latest->load(std::memory_order_relaxed) != started; };
+    QThreadPool::globalInstance()->start([promise, job = FJob, snapshot = FTake(), cancelled] {
+      promise->addResult(job(snapshot, cancelled));
       promise->finish();
     });
   }
@@ -70,6 +81,8 @@ private:
     FReady(FWatcher.result());
   }
 
+  void Bump() { FLatest->store(++FGeneration, std::memory_order_relaxed); }
+
   TTake FTake;
   TJob FJob;
   TReady FReady;
@@ -78,4 +91,6 @@ private:
   quint64 FStarted = 0;    // of the snapshot the running job reads
   quint64 FDone = 0;       // of the last result handed on
   bool FRunning = false;
+  // FGeneration as the running job reads it; shared, as a job may outlive the worker's wait.
+  std::shared_ptr<std::atomic<quint64>> FLatest = std::make_shared<std::atomic<quint64>>(0);
 };

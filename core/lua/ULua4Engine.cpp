@@ -3,11 +3,13 @@
 
 #include <exception>
 
-RLua4Run Lua4DoBuffer(const char* buffer, size_t size, const char* name)
+RLua4Run Lua4DoBuffer(const char* buffer, size_t size, const char* name, const TCancelTest& cancelled)
 {
   RLua4Run run;
   try {
-    const RLua4Chunk chunk = TLua4Parser(buffer, size, name).Parse();
+    TLua4Parser parser(buffer, size, name);
+    parser.SetCancelTest(cancelled);
+    const RLua4Chunk chunk = parser.Parse();
     if (chunk.FirstCall.empty())
       return run;
     run = RLua4Run{lsRunError, true,

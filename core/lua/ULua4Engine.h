@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/UCancelTest.h"
+
 #include <QByteArray>
 #include <cstddef>
 
@@ -19,4 +21,5 @@ struct RLua4Run {
   qsizetype End = -1;    // a compile error: the offset just past where the lexer stood
 };
 
-RLua4Run Lua4DoBuffer(const char* buffer, size_t size, const char* name);
+// A run cancelled (cancelled true) ends early as a syntax error.
+RLua4Run Lua4DoBuffer(const char* buffer, size_t size, const char* name, const TCancelTest& cancelled = {});

@@ -140,6 +140,11 @@ RLua4Chunk TLua4Parser::ParseHere()
 
 void TLua4Parser::Next()
 {
+  if (FCancelled && ++FTokens == 4096) {
+    FTokens = 0;
+    if (FCancelled())
+      FLex.Fail("cancelled");
+  }
   FLastLine = FLex.Line();
   if (FHasAhead) {
     FTok = FAhead;

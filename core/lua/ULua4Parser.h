@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/UCancelTest.h"
 #include "core/lua/ULua4Lexer.h"
 #include "core/lua/ULua4ParseObserver.h"
 #include "core/lua/ULua4Strings.h"
@@ -24,6 +25,8 @@ public:
   TLua4Parser(const char* data, size_t size, const QByteArray& chunkName);
   RLua4Chunk Parse(); // throws ELua4Error
   void SetObserver(ILua4ParseObserver* observer) { FObs = observer; }
+  // Asked every few thousand tokens; once true, Parse throws as for a syntax error.
+  void SetCancelTest(TCancelTest cancelled) { FCancelled = std::move(cancelled); }
 
 private:
   RLua4Chunk ParseHere();
@@ -134,4 +137,6 @@ private:
   bool FFirstStatement = true;
   RLua4Chunk FChunk;
   ILua4ParseObserver* FObs = nullptr;
+  TCancelTest FCancelled;
+  unsigned FTokens = 0; // read since the last cancel test
 };

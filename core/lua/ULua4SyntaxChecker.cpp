@@ -19,10 +19,11 @@ TLua4SyntaxChecker::TLua4SyntaxChecker()
 {
 }
 
-bool TLua4SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line)
+bool TLua4SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line,
+                                    const TCancelTest& cancelled)
 {
   const QByteArray code = StopLine + script;
-  const RLua4Run run = Lua4DoBuffer(code.constData(), size_t(code.size()), ChunkName);
+  const RLua4Run run = Lua4DoBuffer(code.constData(), size_t(code.size()), ChunkName, cancelled);
   if (run.Status == lsOk)
     return true;
   if (!run.Reported) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/UCancelTest.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
@@ -15,8 +17,9 @@ public:
   // script is put into the code page first. Never throws for a bad script.
   bool Check(const QString& script, QString& message, int& line, int codePage);
   // The same on the bytes the game reads: the script in the legacy code page, or as stored
-  // (a byte-order mark makes it fail, and the message then names the mark).
-  bool CheckBytes(const QByteArray& script, QByteArray& message, int& line);
+  // (a byte-order mark makes it fail, and the message then names the mark). Cancelled: fails
+  // early with a meaningless message.
+  bool CheckBytes(const QByteArray& script, QByteArray& message, int& line, const TCancelTest& cancelled = {});
   // Offset into the script just past where its compile stopped; -1 when it compiles.
   static qsizetype ErrorEnd(const QByteArray& script);
 

@@ -3,11 +3,34 @@
 #include "core/lua/USyntaxCheckerText.h"
 
 #include <lua.hpp>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const char* const ChunkName = "script";
+// The compile reads the script in pieces this large, asking between them whether to go on.
+constexpr qsizetype PieceSize = 64 * 1024;
+
+struct RPieces {
+  const QByteArray& Script;
+  const TCancelTest& Cancelled;
+  qsizetype Pos = 0;
+};
+
+const char* ReadPiece(lua_State*, void* data, size_t* size)
+{
+  auto& p = *static_cast<RPieces*>(data);
+  if (p.Pos >= p.Script.size() || (p.Pos > 0 && p.Cancelled && p.Cancelled())) {
+    *size = 0;
+    return nullptr;
+  }
+  const qsizetype n = std::min(PieceSize, p.Script.size() - p.Pos);
+  const char* piece = p.Script.constData() + p.Pos;
+  p.Pos += n;
+  *size = size_t(n);
+  return piece;
+}
 
 } // namespace
 
@@ -38,7 +61,8 @@ void TLua5SyntaxChecker::SplitMessage(const QByteArray& text, QByteArray& messag
   line = 0;
 }
 
-bool TLua5SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line)
+bool TLua5SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& message, int& line,
+                                    const TCancelTest& cancelled)
 {
   std::unique_ptr<lua_State, void (*)(lua_State*)> state(luaL_newstate(), lua_close);
   if (!state) {
@@ -47,7 +71,8 @@ bool TLua5SyntaxChecker::CheckBytes(const QByteArray& script, QByteArray& messag
     return false;
   }
   lua_State* L = state.get();
-  if (luaL_loadbuffer(L, script.constData(), size_t(script.size()), ChunkName) == 0)
+  RPieces pieces{script, cancelled};
+  if (lua_load(L, ReadPiece, &pieces, ChunkName) == 0)
     return true;
   QByteArray text;
   if (lua_gettop(L) > 0 && lua_type(L, -1) == LUA_TSTRING) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/UCancelTest.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,8 @@ public:
   // the line as the editor counts lines (CR, LF and CR LF each end one), 0 when the message
   // names none. The script is put into the code page first. Never throws for a bad script.
   bool Check(const QString& script, QString& message, int& line, int codePage);
-  bool CheckBytes(const QByteArray& script, QByteArray& message, int& line);
+  // Cancelled: the compile is handed no more text and fails early with a meaningless message.
+  bool CheckBytes(const QByteArray& script, QByteArray& message, int& line, const TCancelTest& cancelled = {});
   // The engine's "CHUNK:LINE: MESSAGE" taken apart; the whole text and line 0 without a line part.
   static void SplitMessage(const QByteArray& text, QByteArray& message, int& line);
 };

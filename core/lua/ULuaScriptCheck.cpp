@@ -9,14 +9,14 @@ std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& engineText, int c
 }
 
 std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& lua4Bytes, const QByteArray& lua5Bytes, bool lua4, bool lua5,
-                                             int codePage)
+                                             int codePage, const TCancelTest& cancelled)
 {
   std::vector<RLuaCheckFinding> findings;
   QByteArray message;
   int line = -1;
-  if (lua4 && !TLua4SyntaxChecker().CheckBytes(lua4Bytes, message, line))
+  if (lua4 && !TLua4SyntaxChecker().CheckBytes(lua4Bytes, message, line, cancelled))
     return {RLuaCheckFinding{true, line, DecodeLegacy(message, codePage)}};
-  if (lua5 && !TLua5SyntaxChecker().CheckBytes(lua5Bytes, message, line))
+  if (lua5 && !TLua5SyntaxChecker().CheckBytes(lua5Bytes, message, line, cancelled))
     findings.push_back(RLuaCheckFinding{false, line, DecodeLegacy(message, codePage)});
   return findings;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/UCancelTest.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -17,6 +19,7 @@ struct RLuaCheckFinding {
 // Safe on any thread.
 std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& engineText, int codePage, bool lua4 = true, bool lua5 = true);
 // The same with each engine given its own bytes: Lua 4.0 reads the script as the game stores it
-// (a byte-order mark included), Lua 5.1 judges the text.
+// (a byte-order mark included), Lua 5.1 judges the text. Cancelled: ends early, with findings
+// that mean nothing.
 std::vector<RLuaCheckFinding> CheckLuaScript(const QByteArray& lua4Bytes, const QByteArray& lua5Bytes, bool lua4, bool lua5,
-                                             int codePage);
+                                             int codePage, const TCancelTest& cancelled = {});

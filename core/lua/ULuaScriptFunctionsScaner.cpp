@@ -113,7 +113,7 @@ void TLuaScriptFunctionsScaner::ReadParams(TXIntFuncItem* item, int* state)
     *state = dsGood;
 }
 
-void TLuaScriptFunctionsScaner::Scan(const QString& text)
+void TLuaScriptFunctionsScaner::Scan(const QString& text, const TCancelTest& cancelled)
 {
   FItems.clear();
   FTable.Clear();
@@ -128,7 +128,13 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text)
     item->Complete = state == dsGood;
     FItems.push_back(std::move(item));
   };
+  unsigned steps = 0; // since the last cancel test
   while (!FLexer.GetEol()) {
+    if (cancelled && ++steps == 4096) {
+      steps = 0;
+      if (cancelled())
+        break;
+    }
     const bool plain = ReadDottedName(&prev);
     if (FLexer.GetEol())
       break;

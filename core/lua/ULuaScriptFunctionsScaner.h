@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/UCancelTest.h"
 #include "core/libs/UCommonLibDefs.h"
 #include "core/libs/ULuaLibTable.h"
 #include "core/lua/LuaSyntax.h"
@@ -10,7 +11,8 @@
 // keyword in the code (nested or anonymous) gives one entry, in text order.
 class TLuaScriptFunctionsScaner {
 public:
-  void Scan(const QString& text);
+  // Cancelled: stops early, with the functions found so far.
+  void Scan(const QString& text, const TCancelTest& cancelled = {});
   int Count() const { return int(FItems.size()); }
   TXIntFuncItem* Items(int index) const { return FItems.at(size_t(index)).get(); }
   // Table paths of the dotted function names (`a`, `a.b` for `function a.b.c(x)`).

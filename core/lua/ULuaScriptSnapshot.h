@@ -15,5 +15,6 @@ struct RLuaScriptSnapshot {
 };
 
 // Lua 4.0, then Lua 5.1 when it passed; nothing for an empty text, which is not checked.
-// Safe to call from any thread.
-std::optional<std::vector<RLuaCheckFinding>> CheckLuaSnapshot(const RLuaScriptSnapshot& snapshot);
+// Safe to call from any thread. Cancelled: ends early, with findings that mean nothing.
+std::optional<std::vector<RLuaCheckFinding>> CheckLuaSnapshot(const RLuaScriptSnapshot& snapshot,
+                                                              const TCancelTest& cancelled = {});

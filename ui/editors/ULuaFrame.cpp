@@ -75,9 +75,14 @@ QListView* MakeList(QWidget* parent, const char* name, QAbstractItemModel* model
 TLuaFrame::TLuaFrame(QWidget* owner)
     : TCommonTabbedEditorFrame(owner),
       FChecker([this] { return std::pair{Snapshot(), LintSetup()}; },
-               [](const auto& input) { return CheckLuaPage(input.first, input.second); },
+               [](const auto& input, const TCancelTest& cancelled) {
+                 return CheckLuaPage(input.first, input.second, cancelled);
+               },
                [this](const RLuaPageCheck& check) { ShowFindings(check); }),
-      FOutliner([this] { return Snapshot(); }, [](const RLuaScriptSnapshot& s) { return TLuaOutlineModel::ScanOf(s.Text); },
+      FOutliner([this] { return Snapshot(); },
+                [](const RLuaScriptSnapshot& s, const TCancelTest& cancelled) {
+                  return TLuaOutlineModel::ScanOf(s.Text, cancelled);
+                },
                 [this](const auto& scan) { ShowOutline(scan); })
 {
   QWidget* root = CreateRoot("TLuaFrame");

@@ -21,10 +21,12 @@ static QString FormatCheckMessage(const char* name, const QString& message, int 
   return TDKConsts::Format(DKConsts().Text(name), {message, line < 0 ? QString() : QString::number(line), time});
 }
 
-RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint)
+RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint, const TCancelTest& cancelled)
 {
   RLuaPageCheck check;
-  check.Findings = CheckLuaSnapshot(snapshot);
+  check.Findings = CheckLuaSnapshot(snapshot, cancelled);
+  if (cancelled && cancelled())
+    return check;
   const bool lua4Passed = check.Findings && (check.Findings->empty() || !check.Findings->front().Lua4);
   if (lua4Passed && lint.Names && lint.Kinds) {
     check.Analysis = std::make_shared<const TLuaAnalysis>(snapshot.Text);

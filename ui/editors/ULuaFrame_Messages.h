@@ -21,7 +21,9 @@ struct RLuaPageCheck {
   std::vector<RLuaLintWarning> Lint;
 };
 // The engines, then the lint next to the Lua 5.1 check. Safe to call from any thread.
-RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint);
+// Cancelled: ends early, with a result that means nothing.
+RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint,
+                           const TCancelTest& cancelled = {});
 
 // The syntax-check messages of a Lua page: rows of vstMessages, read by the gutter marks.
 class TLuaMessagesModel : public QAbstractListModel {

@@ -1,10 +1,10 @@
 #include "ui/editors/ULuaFrame_Outline.h"
 #include "core/base/ULineStarts.h"
 
-std::shared_ptr<const TLuaScriptFunctionsScaner> TLuaOutlineModel::ScanOf(const QString& text)
+std::shared_ptr<const TLuaScriptFunctionsScaner> TLuaOutlineModel::ScanOf(const QString& text, const TCancelTest& cancelled)
 {
   auto scan = std::make_shared<TLuaScriptFunctionsScaner>();
-  scan->Scan(text);
+  scan->Scan(text, cancelled);
   return scan;
 }
 

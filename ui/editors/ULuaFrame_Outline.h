@@ -15,7 +15,7 @@ public:
   void Rescan(const QString& text);
   // The same with a scan made elsewhere (on a worker thread).
   void SetScan(std::shared_ptr<const TLuaScriptFunctionsScaner> scan);
-  static std::shared_ptr<const TLuaScriptFunctionsScaner> ScanOf(const QString& text);
+  static std::shared_ptr<const TLuaScriptFunctionsScaner> ScanOf(const QString& text, const TCancelTest& cancelled = {});
 
   const TLuaScriptFunctionsScaner& Scaner() const { return *FFunctionsScaner; }
   // 0-based line of the row's function; -1 when its position is unknown.

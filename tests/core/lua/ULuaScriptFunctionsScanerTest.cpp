@@ -126,3 +126,20 @@ TEST(LuaScriptFunctionsScaner, HostileTexts)
   EXPECT_EQ(scaner.Items(0)->Name.size(), 200001);
   EXPECT_GT(scaner.FunctionTable().Count(), 0);
 }
+
+// A scan overtaken by new text stops the first time it asks.
+TEST(LuaScriptFunctionsScaner, ACancelledScanStopsAtItsFirstQuestion)
+{
+  QString text;
+  for (int i = 0; i < 5000; ++i)
+    text += QStringLiteral("function F%1(a) return a + 1 end\n").arg(i);
+  TLuaScriptFunctionsScaner scan;
+  int asked = 0;
+  scan.Scan(text, [&] { return ++asked < 0; });
+  EXPECT_EQ(scan.Count(), 5000);
+  EXPECT_GT(asked, 3);
+  asked = 0;
+  scan.Scan(text, [&] { return ++asked > 0; });
+  EXPECT_EQ(asked, 1);
+  EXPECT_LT(scan.Count(), 5000);
+}

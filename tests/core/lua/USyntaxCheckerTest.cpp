@@ -188,3 +188,21 @@ TEST(SyntaxCheckers, BadInputGivesAResult)
   EXPECT_TRUE(TLua4SyntaxChecker().Check(broken, message, line, 1251));
   EXPECT_TRUE(TLua4SyntaxChecker().Check(QStringLiteral("x = 1 -- ") + QChar(0xD800), message, line, 1251));
 }
+
+// A check overtaken by new text stops at the first time it asks, though the script is long
+// enough to ask many times; what it gives then is a failure its caller drops.
+TEST(SyntaxCheckers, ACancelledCheckStopsAtItsFirstQuestion)
+{
+  QByteArray script;
+  for (int i = 0; i < 20000; ++i)
+    script += "a" + QByteArray::number(i % 100) + " = {1, 2, 3; x = \"text\"}\n";
+  for (const bool lua4 : {true, false}) {
+    SCOPED_TRACE(lua4 ? "Lua 4.0" : "Lua 5.1");
+    int asked = 0;
+    EXPECT_TRUE(CheckLuaScript(script, script, lua4, !lua4, 1251, [&] { return ++asked < 0; }).empty());
+    EXPECT_GT(asked, 5);
+    asked = 0;
+    EXPECT_FALSE(CheckLuaScript(script, script, lua4, !lua4, 1251, [&] { return ++asked > 0; }).empty());
+    EXPECT_EQ(asked, 1);
+  }
+}

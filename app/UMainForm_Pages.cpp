@@ -456,7 +456,8 @@ void TMainForm::UpdateActions()
   for (QAction* a : {acCreateFolder, acCreateTXTFile, acCreateLUAFile})
     a->setEnabled(e.Create);
   acDeleteFolderOrFile->setEnabled(e.Delete);
-  // A greyed Delete on a folder says why (tool bar and menus show it as the tool tip).
+  // A greyed Delete on a folder says why (tool bar and menus show it as the tool tip; the tree
+  // puts it in the status line when Delete is pressed).
   const bool folderWithFiles = state.MapOpen && state.SelectedChildCount > 0;
   acDeleteFolderOrFile->setToolTip(folderWithFiles ? DKConsts().SDELETE_ONLY_EMPTY_FOLDERS() : QString());
   acSavePageEditorContent->setEnabled(e.Save);

@@ -1,5 +1,7 @@
 #include "ui/UMessages.h"
 
+#include "core/settings/UDKConsts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -66,16 +68,10 @@ TSaveAllAnswer AskSaveAll(QWidget* parent, const QString& text)
     return SaveAllHandler()(text);
   if (Handler())
     return Handler()(TMessageKind::Confirmation, text) ? saDiscard : saCancel;
-  switch (QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
-                                QMessageBox::SaveAll | QMessageBox::Discard | QMessageBox::Cancel,
-                                QMessageBox::Cancel)) {
-  case QMessageBox::SaveAll:
-    return saSaveAll;
-  case QMessageBox::Discard:
-    return saDiscard;
-  default:
-    return saCancel;
-  }
+  // Our own captions: Qt's standard buttons carry no mnemonics in English.
+  const TDKConsts& c = DKConsts();
+  static_assert(saSaveAll == 0 && saDiscard == 1 && saCancel == 2, "the answers follow the buttons");
+  return TSaveAllAnswer(AskChoice(parent, text, {c.SCHOICE_SAVE_ALL(), c.SCHOICE_DISCARD(), c.SCHOICE_CANCEL()}, 2));
 }
 
 bool ShowMessage(QWidget* parent, TMessageKind kind, const QString& text, const QString& caption)

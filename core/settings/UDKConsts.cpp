@@ -16,12 +16,14 @@ const QList<RDKConst>& TDKConsts::Table()
     {"SCAPTION_TXT_FILENAME", u"Ввод имени файла"},
     {"SCARET_POS_FMT", u"Строка: %u, столбец: %u"},
     {"SCHAR_NOT_WRITABLE_FMT", u"Символ U+%s не может быть записан."},
-    {"SCHOICE_DECIDE_LATER", u"Решить позже"},
-    {"SCHOICE_DISCARD", u"Отбросить"},
-    {"SCHOICE_KEEP_MINE", u"Оставить свой текст"},
-    {"SCHOICE_RELOAD", u"Загрузить заново"},
-    {"SCHOICE_RESTORE", u"Восстановить"},
-    {"SCHOICE_SHOW_LATER", u"Показать позже"},
+    {"SCHOICE_CANCEL", u"От&мена"},
+    {"SCHOICE_DECIDE_LATER", u"&Решить позже"},
+    {"SCHOICE_DISCARD", u"&Отбросить"},
+    {"SCHOICE_KEEP_MINE", u"&Оставить свой текст"},
+    {"SCHOICE_RELOAD", u"&Загрузить заново"},
+    {"SCHOICE_RESTORE", u"&Восстановить"},
+    {"SCHOICE_SAVE_ALL", u"&Сохранить все"},
+    {"SCHOICE_SHOW_LATER", u"&Показать позже"},
     {"SCONF_DEL_FILE_FMT", u"Вы уверены, что хотите удалить \"%s\" ?"},
     {"SDELETE_ONLY_EMPTY_FOLDERS", u"Удалять можно только пустые папки"},
     {"SERROR_DIR_FILENAME", u"Неправильно задано имя папки."},
@@ -76,8 +78,10 @@ const QList<RDKConst>& TDKConsts::Table()
     {"SRECOVERY_FOUND_FMT", u"Программа завершилась аварийно. Для этой карты сохранились несохранённые изменения файлов:\n%s\nВосстановить их?"},
     {"SRENAME_EXISTS_FMT", u"В карте уже есть \"%s\"."},
     {"SREPLACED_FMT", u"Замен: %u"},
+    {"SSEARCH_FILE_FORMS", u"файл|файла|файлов"},
     {"SSEARCH_FILE_PROGRESS_FMT", u"Файл %u из %u: %s"},
-    {"SSEARCH_HITS_FMT", u"Найдено: %u в файлах: %u."},
+    {"SSEARCH_HITS_FMT", u"Найдено: %u %s (%u %s)."},
+    {"SSEARCH_HIT_FORMS", u"совпадение|совпадения|совпадений"},
     {"SSEARCH_IN_FILES_LINE", u"Строка"},
     {"SSEARCH_STOPPED", u"Поиск остановлен."},
     {"SSEARCH_TREE_HEADER", u"Имя файла"},
@@ -133,4 +137,17 @@ TDKConsts& DKConsts()
 {
   static TDKConsts consts;
   return consts;
+}
+
+QString TDKConsts::Plural(const QString& forms, int count)
+{
+  const QStringList list = forms.split(u'|');
+  const int n = count < 0 ? -count : count;
+  if (list.size() < 3)
+    return n == 1 ? list.first() : list.last();
+  if (n % 10 == 1 && n % 100 != 11)
+    return list[0];
+  if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
+    return list[1];
+  return list[2];
 }

@@ -25,6 +25,9 @@ public:
   // Fills "%s" and "%u" placeholders in order; "%%" gives "%". Placeholders without a value
   // become empty, so a translation with too many of them cannot read past the values.
   static QString Format(const QString& pattern, const QStringList& values);
+  // The word form for a count from "one|few|many" (Russian: 1, 21 файл; 2-4, 22 файла;
+  // 5-20, 11-14 файлов) or "one|other" (English), so each translation gives its own forms.
+  static QString Plural(const QString& forms, int count);
 
   QString SADD_WORD_TO_DICT_FMT(const QString& word) const
   {
@@ -104,6 +107,8 @@ public:
   QString SCHOICE_RESTORE() const { return Text("SCHOICE_RESTORE"); }
   QString SCHOICE_DISCARD() const { return Text("SCHOICE_DISCARD"); }
   QString SCHOICE_SHOW_LATER() const { return Text("SCHOICE_SHOW_LATER"); }
+  QString SCHOICE_SAVE_ALL() const { return Text("SCHOICE_SAVE_ALL"); }
+  QString SCHOICE_CANCEL() const { return Text("SCHOICE_CANCEL"); }
   QString SMOD_FILE_CLOSE_FMT(const QString& path) const
   {
     return Format(Text("SMOD_FILE_CLOSE_FMT"), {path});
@@ -139,7 +144,8 @@ public:
   }
   QString SSEARCH_HITS_FMT(int hits, int files) const
   {
-    return Format(Text("SSEARCH_HITS_FMT"), {QString::number(hits), QString::number(files)});
+    return Format(Text("SSEARCH_HITS_FMT"), {QString::number(hits), Plural(Text("SSEARCH_HIT_FORMS"), hits),
+                                             QString::number(files), Plural(Text("SSEARCH_FILE_FORMS"), files)});
   }
   QString SSEARCH_IN_FILES_LINE() const { return Text("SSEARCH_IN_FILES_LINE"); }
   QString SSEARCH_STOPPED() const { return Text("SSEARCH_STOPPED"); }

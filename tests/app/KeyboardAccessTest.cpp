@@ -4,6 +4,7 @@
 #include "app/UMainForm.h"
 #include "app/USettingsForm.h"
 #include "core/settings/UAppIniOptions.h"
+#include "core/settings/UDKConsts.h"
 #include "core/settings/ULanguageFile.h"
 #include "core/settings/ULanguageManager.h"
 #include "ui/UMessages.h"
@@ -17,11 +18,14 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,6 +123,42 @@ TEST_F(KeyboardAccessTest, EveryMenuItemAndDialogButtonHasItsOwnMnemonic)
       ExpectButtonMnemonics(*dialog);
   }
   EXPECT_EQ(Mnemonic(query.findChild<QPushButton*>(QStringLiteral("btnSkip"))->text()), QStringLiteral("Alt+N"));
+}
+
+TEST_F(KeyboardAccessTest, ThePromptsButtonsHaveTheirOwnMnemonics)
+{
+  const TMessageHandler handler = SetMessageHandler({}); // the real box
+  for (int language : {TLanguageManager::Russian, TLanguageManager::English}) {
+    SCOPED_TRACE(language);
+    LanguageManager().SetCurrentLanguage(language);
+    const TDKConsts& c = DKConsts();
+    for (const QStringList& choices : {QStringList{c.SCHOICE_RELOAD(), c.SCHOICE_KEEP_MINE(), c.SCHOICE_DECIDE_LATER()},
+                                       QStringList{c.SCHOICE_RESTORE(), c.SCHOICE_DISCARD(), c.SCHOICE_SHOW_LATER()}}) {
+      QSet<QString> keys;
+      for (const QString& choice : choices)
+        keys.insert(Mnemonic(choice));
+      EXPECT_EQ(keys.size(), 3) << choices.join(' ').toStdString();
+      EXPECT_FALSE(keys.contains(QString())) << choices.join(' ').toStdString();
+    }
+    // The real question before modified pages are dropped, its buttons in the answers' order.
+    QTimer::singleShot(0, [&c] {
+      QWidget* box = QApplication::activeModalWidget();
+      QPushButton* discard = nullptr;
+      if (box) {
+        ExpectButtonMnemonics(*box);
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+          if (button->text() == c.SCHOICE_DISCARD())
+            discard = button;
+      }
+      EXPECT_TRUE(discard);
+      if (discard)
+        discard->click();
+      else if (box)
+        box->close();
+    });
+    EXPECT_EQ(AskSaveAll(Form.get(), QStringLiteral("modified")), saDiscard);
+  }
+  SetMessageHandler(handler);
 }
 
 TEST_F(KeyboardAccessTest, AltLetterAndF10ReachTheMenusFromAnEditor)

@@ -520,6 +520,12 @@ TEST_F(MainFormTest, DeletingAnOpenFileClosesItsPageWithoutAsking)
   Form->UpdateActions();
   EXPECT_FALSE(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->isEnabled());
   EXPECT_EQ(Form->Action(QStringLiteral("acDeleteFolderOrFile"))->toolTip(), DKConsts().SDELETE_ONLY_EMPTY_FOLDERS());
+  // The Delete key says so in the status line and deletes nothing.
+  Form->SetStatusText(QString());
+  QTest::keyClick(Form->KRPFrame()->Tree(), Qt::Key_Delete);
+  EXPECT_EQ(Form->StatusText(), DKConsts().SDELETE_ONLY_EMPTY_FOLDERS());
+  EXPECT_TRUE(TreeShows(QStringLiteral("Scripts")));
+  EXPECT_EQ(Messages.size(), 1);
 }
 
 TEST_F(MainFormTest, FilterMenuHidesAndShowsKinds)

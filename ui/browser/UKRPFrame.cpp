@@ -1,6 +1,8 @@
 #include "ui/browser/UKRPFrame.h"
 
 #include "core/map/UMapManager.h"
+#include "core/settings/UDKConsts.h"
+#include "ui/UAppController.h"
 #include "ui/browser/UKRPIncrementalSearch.h"
 #include "ui/browser/UKRPTreeModel.h"
 
@@ -12,7 +14,8 @@
 
 namespace {
 // The tree control: Enter opens, typed text goes to the incremental search (keypad keys keep
-// their expand and collapse meaning).
+// their expand and collapse meaning). Delete reaches it only when the window's delete command is
+// greyed: on a folder with files it says why in the status line.
 class TKRPTreeView : public QTreeView {
 public:
   TKRPTreeView(QWidget* parent, TKRPIncrementalSearch* search) : QTreeView(parent), FSearch(search) {}
@@ -20,6 +23,7 @@ public:
   std::function<void()> OnEnter;
   std::function<void(const QString& chars)> OnSearchKey;
   std::function<void()> OnSearchBack;
+  std::function<void()> OnDelete;
 
 protected:
   // The one column is as wide as its longest name but never narrower than the view, so a
@@ -36,6 +40,8 @@ protected:
     const QString text = event->text();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
       OnEnter();
+    } else if (event->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+      OnDelete();
     } else if (event->key() == Qt::Key_Backspace && FSearch->Active()) {
       OnSearchBack();
     } else if (event->key() == Qt::Key_Escape && FSearch->Active()) {
@@ -80,6 +86,10 @@ TKRPFrame::TKRPFrame(QWidget* parent) : QWidget(parent)
   tree->OnSearchBack = [this] {
     FSearch->Backspace();
     SearchFor(FSearch->Text());
+  };
+  tree->OnDelete = [this] {
+    if (SelectedChildCount() > 0)
+      AppController().ShowStatus(DKConsts().SDELETE_ONLY_EMPTY_FOLDERS());
   };
   connect(FSearch, &TKRPIncrementalSearch::TextChanged, this, &TKRPFrame::IncrementalSearchChanged);
   connect(vstKRPContent, &QTreeView::doubleClicked, this, [this] { OpenSelected(); });

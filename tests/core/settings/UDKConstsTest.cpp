@@ -69,6 +69,20 @@ TEST(DKConsts, FormatNeverReadsPastItsValues)
     EXPECT_EQ(TDKConsts::Format(QString::fromUtf8(c.Pattern), c.Values), QString::fromUtf8(c.Expected)) << c.Pattern;
 }
 
+TEST(DKConsts, PluralPicksTheFormOfTheCount)
+{
+  const QString russian = QStringLiteral("файл|файла|файлов");
+  const QString english = QStringLiteral("file|files");
+  const std::pair<int, const char*> russianCases[] = {{0, "файлов"}, {1, "файл"}, {2, "файла"}, {4, "файла"},
+                                                      {5, "файлов"}, {11, "файлов"}, {12, "файлов"}, {14, "файлов"},
+                                                      {21, "файл"}, {22, "файла"}, {111, "файлов"}, {101, "файл"}};
+  for (const auto& [count, form] : russianCases)
+    EXPECT_EQ(TDKConsts::Plural(russian, count), QString::fromUtf8(form)) << count;
+  for (const auto& [count, form] : {std::pair{0, "files"}, {1, "file"}, {2, "files"}, {21, "files"}})
+    EXPECT_EQ(TDKConsts::Plural(english, count), QString::fromUtf8(form)) << count;
+  EXPECT_EQ(TDKConsts::Plural(QStringLiteral("only"), 7), QStringLiteral("only")); // one form serves every count
+}
+
 TEST(DKConsts, EnglishTranslatesEveryConstantWithTheSamePlaceholders)
 {
   TLanguageManager manager;

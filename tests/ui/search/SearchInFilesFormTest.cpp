@@ -136,10 +136,25 @@ TEST_F(SearchInFilesFormTest, StatusFollowsTheInterfaceLanguage)
   auto english = TLanguageFile::Load(QStringLiteral(KMSE_SOURCE_DIR "/resources/Languages/English.lng"), &error);
   ASSERT_TRUE(english) << error.toStdString();
   LanguageManager().AddLanguage(*english); // false when another test loaded it already
-  LanguageManager().SetCurrentLanguage(TLanguageManager::English);
-  Search("hero");
+  struct RCase {
+    int Language;
+    const char* Text;
+    const char* Status;
+  };
+  const RCase cases[] = {
+      {TLanguageManager::English, "hero", "203 hits in 201 files. Files not read: 1."},
+      {TLanguageManager::English, "nothing", "1 hit in 1 file. Files not read: 1."},
+      {TLanguageManager::Russian, "nothing", "Найдено: 1 совпадение (1 файл). Не прочитано файлов: 1."},
+      {TLanguageManager::Russian, "x = hero", "Найдено: 1 совпадение (1 файл). Не прочитано файлов: 1."},
+      {TLanguageManager::Russian, "hero", "Найдено: 203 совпадения (201 файл). Не прочитано файлов: 1."},
+      {TLanguageManager::Russian, "a hero", "Найдено: 200 совпадений (200 файлов). Не прочитано файлов: 1."},
+  };
+  for (const RCase& c : cases) {
+    LanguageManager().SetCurrentLanguage(c.Language);
+    Search(QString::fromUtf8(c.Text));
+    EXPECT_EQ(Form.StatusText(), QString::fromUtf8(c.Status)) << c.Text;
+  }
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
-  EXPECT_EQ(Form.StatusText(), "203 hits in 201 files. Files not read: 1.");
 }
 
 } // namespace

@@ -96,7 +96,8 @@ TLuaNavigationControl::TLuaNavigationControl(TLuaFrame* frame, QsciScintilla* ed
 
   connect(editor, &QsciScintilla::cursorPositionChanged, FDescription, &QWidget::hide);
   editor->installEventFilter(this);
-  editor->viewport()->installEventFilter(this);
+  FViewport = editor->viewport();
+  FViewport->installEventFilter(this);
 }
 
 qsizetype TLuaNavigationControl::OffsetOfPosition(long position) const
@@ -206,7 +207,8 @@ bool TLuaNavigationControl::eventFilter(QObject* watched, QEvent* event)
       FDescription->hide();
       return true;
     }
-  } else if (watched == FEditor->viewport() && event->type() == QEvent::MouseButtonPress) {
+  } else if (event->type() == QEvent::MouseButtonPress && watched == FViewport) {
+    // the viewport noted at set-up: events still come while the editor is being destroyed
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ControlModifier) {
       const QPoint at = mouse->position().toPoint();

@@ -46,6 +46,7 @@ private:
 
   TLuaFrame* FFrame;
   QsciScintilla* FEditor;
+  QWidget* FViewport = nullptr;
   QWidget* pnlReferences;
   QLabel* lblReferences;
   QListView* vstReferences;

@@ -319,11 +319,15 @@ bool TLuaFrame::MessagesAreCurrent() const
 // One copy of the text serves both workers when they start together.
 const RLuaScriptSnapshot& TLuaFrame::Snapshot()
 {
-  if (FSnapshotOf != FChanges) {
-    FSnapshot = {ScintillaText(synedtScript), FDocument ? FDocument->ByteOrderMark() : QByteArray(), LegacyCodePage()};
-    FSnapshotOf = FChanges;
-  }
+  if (FSnapshotOf != FChanges)
+    TakeSnapshot(ScintillaText(synedtScript));
   return FSnapshot;
+}
+
+void TLuaFrame::TakeSnapshot(const QString& text)
+{
+  FSnapshot = {text, FDocument ? FDocument->ByteOrderMark() : QByteArray(), LegacyCodePage()};
+  FSnapshotOf = FChanges;
 }
 
 RLuaLintSetup TLuaFrame::LintSetup()
@@ -403,8 +407,10 @@ void TLuaFrame::ScriptTextChanged()
 // The check and the outline follow on a worker, so a key costs no more on a long script.
 void TLuaFrame::RefreshAfterChange()
 {
+  // one copy of the text per change serves the document's modified state and the workers
+  TakeSnapshot(ScintillaText(synedtScript));
   if (FDocument)
-    FDocument->TextChanged(ScintillaText(synedtScript));
+    FDocument->TextChanged(FSnapshot.Text);
   FChecker.Changed();
   FOutliner.Changed();
   DoModifiedChanged();

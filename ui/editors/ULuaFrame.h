@@ -113,6 +113,7 @@ private:
   void ScriptTextChanged();
   void RefreshAfterChange();
   const RLuaScriptSnapshot& Snapshot();
+  void TakeSnapshot(const QString& text);
   void ShowFindings(const RLuaPageCheck& check);
   RLuaLintSetup LintSetup(); // from the options and the ticked libraries, for the next check
   void UpdateOutline(const QString& text);

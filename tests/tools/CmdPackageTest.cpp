@@ -6,8 +6,10 @@
 
 #include "tools/UToolRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -224,6 +227,34 @@ TEST_F(PackageCommandsTest, KilledSavesLeaveAWholePackageAndNoLeftoversAfterTheN
   EXPECT_LT(completed, 40); // the kills did land during saves
   EXPECT_EQ(RunTool({"put", Package, Folder + "new.bin", source}).Exit, 0);
   EXPECT_EQ(Contents(Package), after);
+  EXPECT_EQ(Leftovers(Dir.path()), QStringList());
+}
+
+// What a writer killed while taking the lock leaves never blocks the next save: a lock file that
+// names no process, and the guard QLockFile sets while it clears a stale lock.
+TEST_F(PackageCommandsTest, AKilledWritersLockFilesGoAtTheNextSave)
+{
+#ifndef KMSE_PORTABLE
+  GTEST_SKIP() << "only the portable platform layer writes lock files";
+#endif
+  const QString lock = Dir.filePath(".map.krp.kmse-lock");
+  WriteAll(lock, "");
+  QFile old(lock);
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite) &&
+              old.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+  old.close();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    QLockFile held(lock + ".rmlock");
+    _exit(held.lock() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const QString source = Dir.filePath("x.txt");
+  WriteAll(source, "x");
+  EXPECT_EQ(RunTool({"put", Package, Folder + "x.txt", source}).Exit, 0);
   EXPECT_EQ(Leftovers(Dir.path()), QStringList());
 }
 

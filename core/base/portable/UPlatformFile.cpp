@@ -8,6 +8,7 @@
 #include "core/base/UPlatformFile.h"
 #include "core/base/UErrors.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -91,6 +92,32 @@ QString TemporaryPrefix(const QString& target)
   return info.dir().filePath(u'.' + info.fileName().left(room) + QLatin1String(TemporaryMark));
 }
 
+QString LockName(const QString& target)
+{
+  return TemporaryPrefix(target) + QStringLiteral("lock");
+}
+
+// Only a lock whose process is gone is stale, however long a save takes. A writer killed between
+// creating the lock file and writing its process into it leaves a file that names no process;
+// one that stays so for a while is taken as left over.
+bool TakeLock(QLockFile& lock, const QString& name)
+{
+  constexpr qint64 UnreadableForMs = 5000;
+  lock.setStaleLockTime(0);
+  for (;;) {
+    if (lock.tryLock(200))
+      return true;
+    if (lock.error() != QLockFile::LockFailedError)
+      return false;
+    qint64 pid = 0;
+    QString host, application;
+    const QFileInfo info(name);
+    if (!lock.getLockInfo(&pid, &host, &application) && info.exists() &&
+        info.lastModified().msecsTo(QDateTime::currentDateTime()) > UnreadableForMs)
+      lock.removeStaleLockFile();
+  }
+}
+
 RFileStamp StampOf(const QFileInfo& info)
 {
   return {info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000, 0, 0};
@@ -153,9 +180,8 @@ bool TPlatformFile::OpenOnce(const QString& path, bool lock, bool& replaced)
   replaced = false;
   ROpenFile open;
   if (lock) {
-    open.Lock = std::make_unique<QLockFile>(TemporaryPrefix(path) + QStringLiteral("lock"));
-    open.Lock->setStaleLockTime(0); // only a lock whose process is gone is stale
-    if (!open.Lock->lock()) {
+    open.Lock = std::make_unique<QLockFile>(LockName(path));
+    if (!TakeLock(*open.Lock, LockName(path))) {
       FError = QStringLiteral("cannot take the lock file %1").arg(open.Lock->error());
       return false;
     }
@@ -309,4 +335,9 @@ void TReplacementFile::RemoveStale(const QString& target)
         found.isFile() && !found.isSymLink())
       QFile::remove(found.filePath());
   }
+  // QLockFile guards the removal of a stale lock with a lock of its own beside it; a writer killed
+  // in that moment leaves it behind. Taken and let go here, it goes unless its process still runs.
+  QLockFile guard(LockName(target) + QStringLiteral(".rmlock"));
+  if (guard.tryLock(0))
+    guard.unlock();
 }

@@ -35,6 +35,20 @@ inline void PressKey(QWidget* editor, QChar c)
   QApplication::sendEvent(editor, &release);
 }
 
+// Runs the event loop until the widgets' background work is done (ten passes in a row that take
+// under a millisecond each), at most ten seconds: what a user's pause after opening a page gives.
+inline void SettleEvents()
+{
+  QElapsedTimer total;
+  total.start();
+  for (int quiet = 0; quiet < 10 && total.elapsed() < 10000;) {
+    QElapsedTimer pass;
+    pass.start();
+    QCoreApplication::processEvents();
+    quiet = pass.nsecsElapsed() < 1000000 ? quiet + 1 : 0;
+  }
+}
+
 // Times op per iteration with the events it leaves (repaints, timers); prepare, when given, runs
 // untimed before each. Counters: wall clock median, p95 and worst, and this thread's CPU time
 // (which other load disturbs less), median and worst.

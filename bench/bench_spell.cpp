@@ -5,6 +5,7 @@
 //   page   keys typed into a real text page (offscreen) holding that text, marks included: the
 //          median and the worst key as counters (targets 16 ms and 50 ms).
 #include "bench/UBenchSupport.h"
+#include "core/map/UMapManager.h"
 #include "core/spell/USynSpellCheck.h"
 #include "ui/editors/UTxtFrame.h"
 
@@ -125,16 +126,17 @@ void BM_TxtPageKeystroke(benchmark::State& state)
   SpellChecker().LoadDictionary(QStringLiteral("ru_RU"), {DictFolder});
   QFile file(TextFile());
   file.open(QIODevice::ReadOnly);
+  TMapManager map; // no package open: the text is not one of its entries
   TTxtFrame frame;
   frame.resize(1000, 700);
   frame.show();
-  frame.LoadText(nullptr, QStringLiteral("Maps/M/Texts/big.txt"), file.readAll());
+  frame.LoadText(&map, QStringLiteral("Maps/M/Texts/big.txt"), file.readAll());
   // The main window asks every page whether it is modified after each change.
   frame.SetOnModifiedChanged([&frame](QObject*) { benchmark::DoNotOptimize(frame.IsModified()); });
   QsciScintilla* editor = frame.GetTextEditor();
   editor->setCursorPosition(editor->lines() / 2, 0);
   editor->setFocus();
-  QCoreApplication::processEvents(); // the first paint and marks are not a key's
+  SettleEvents(); // the first paint, the marks and the wrap of the rest of the text are not a key's
   const QString keys = QStringLiteral("Превет, как дила? Всё харошо. Hello wrold!\r");
   int next = 0; // the repaint of the editor (and lists) belongs to the key
   MeasurePerOperation(state, {}, [&] { PressKey(editor, keys.at(next++ % keys.size())); });
@@ -148,10 +150,11 @@ void BM_TxtPageMarks(benchmark::State& state)
   SpellChecker().LoadDictionary(QStringLiteral("ru_RU"), {DictFolder});
   QFile file(TextFile());
   file.open(QIODevice::ReadOnly);
+  TMapManager map; // no package open: the text is not one of its entries
   TTxtFrame frame;
   frame.resize(1000, 700);
   frame.show();
-  frame.LoadText(nullptr, QStringLiteral("Maps/M/Texts/big.txt"), file.readAll());
+  frame.LoadText(&map, QStringLiteral("Maps/M/Texts/big.txt"), file.readAll());
   frame.GetTextEditor()->setFirstVisibleLine(frame.GetTextEditor()->lines() / 2);
   QCoreApplication::processEvents();
   for (auto _ : state)

@@ -94,7 +94,8 @@ namespace {
 // `shifted`, offsets that all lie short by as much as the directory does are taken as shifted.
 // `started` tells whether records went to `take` before a failure.
 std::optional<RDirectory> DirectoryAt(const TReadAt& read, quint64 fileSize, const QByteArray& tail, qint64 end,
-                                      bool shifted, const std::function<void(RRecord&&)>& take, bool& started)
+                                      bool shifted, const std::function<void(RRecord&&)>& take,
+                                      const TExpectRecords& expect, bool& started)
 {
   const qint64 tailSize = tail.size();
   const char* e = tail.constData() + end;
@@ -133,6 +134,8 @@ std::optional<RDirectory> DirectoryAt(const TReadAt& read, quint64 fileSize, con
   qint64 windowAt = 0; // where the window begins in the directory
   started = true;
   dir.Starts.reserve(qsizetype(count));
+  if (expect)
+    expect(qsizetype(count), qsizetype(size));
   const qint64 total = qint64(size);
   qint64 at = 0;
   for (quint64 i = 0; i < count; ++i) {
@@ -167,7 +170,7 @@ std::optional<RDirectory> DirectoryAt(const TReadAt& read, quint64 fileSize, con
 } // namespace
 
 std::optional<RDirectory> ReadDirectory(const TReadAt& read, quint64 fileSize, QString& why,
-                                        const std::function<void(RRecord&&)>& take)
+                                        const std::function<void(RRecord&&)>& take, const TExpectRecords& expect)
 {
   why = QStringLiteral("damaged package: its directory does not add up");
   const qint64 tailSize = qint64(std::min<quint64>(fileSize, 22 + 0xFFFF + 20));
@@ -183,7 +186,7 @@ std::optional<RDirectory> ReadDirectory(const TReadAt& read, quint64 fileSize, Q
   for (bool shifted : {false, true})
     for (qint64 end : ends) {
       bool started = false;
-      auto dir = DirectoryAt(read, fileSize, tail, end, shifted, take, started);
+      auto dir = DirectoryAt(read, fileSize, tail, end, shifted, take, expect, started);
       if (!dir && started)
         return std::nullopt; // a directory that breaks off: damaged
       if (dir) {

@@ -58,9 +58,12 @@ struct RDirectory {
 // The end record (zip64 when present) and the central directory; each record goes to `take` in
 // directory order. Offsets that all lie short by the same amount (data put before the archive
 // without correcting them) are read as shifted. nullopt when no directory can be read, with
-// `why` set.
+// `why` set. `expect`, when given, learns the number of records and the directory's size before
+// the first record comes (so that a large list is allocated once); it may hear of more than one
+// candidate directory.
+using TExpectRecords = std::function<void(qsizetype count, qsizetype size)>;
 std::optional<RDirectory> ReadDirectory(const TReadAt& read, quint64 fileSize, QString& why,
-                                        const std::function<void(RRecord&&)>& take);
+                                        const std::function<void(RRecord&&)>& take, const TExpectRecords& expect = {});
 
 // The local header's fixed part and name of an entry whose End is set; empty unless its data
 // ends within the entry's bytes, as the directory says.

@@ -108,6 +108,9 @@ void TKRPManager::Open(const QString& fileName)
       nameBytes.append(r.Name);
     else
       decoded.append(DecodedName(r));
+  }, [&](qsizetype count, qsizetype size) {
+    entries.reserve(count);
+    nameBytes.reserve(size - 46 * count); // the names fill what the records' fixed parts leave
   });
   if (!dir)
     throw EKmseError(PackageOpenError(fileName));

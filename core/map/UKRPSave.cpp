@@ -285,6 +285,9 @@ QString SavePackage(const QString& fileName, const RKRPChanges& changes)
   const auto dir = ReadDirectory(readIn, quint64(in.Size()), why, [&](RRecord&& r) {
     names.append(DecodedName(r));
     records.append(std::move(r));
+  }, [&](qsizetype count, qsizetype) {
+    names.reserve(count);
+    records.reserve(count);
   });
   if (!dir)
     throw fail(why);

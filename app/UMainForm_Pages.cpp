@@ -299,9 +299,10 @@ void TMainForm::OfferRecovery()
     return;
   for (const RRecoveryRecord& r : records) {
     if (choice == chDiscard) {
-      FRecovery->Remove(r.MapFile, r.EntryPath);
+      FRecovery->Discard(r);
       continue;
     }
+    FRecovery->Adopt(r);
     Command([&] {
       if (!FMapManager->Exists(r.EntryPath)) { // a new entry the package never got
         FMapManager->CreateFile(r.EntryPath);

@@ -6,12 +6,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QUuid>
 #include <algorithm>
 
 namespace {
 const char Magic[] = "KMSEREC1";
 const QString Suffix = QStringLiteral(".kmserec");
+const QString LockSuffix = QStringLiteral(".lock");
+constexpr qsizetype HashLength = 40;
+
+// The run that wrote a copy: its file is HASH-OWNER.kmserec; empty for a copy without one.
+QString OwnerOf(const QString& fileName)
+{
+  return fileName.mid(HashLength + 1).chopped(Suffix.size());
+}
 
 // A package named by two paths (a link, "..") is still one package.
 QString CanonicalMap(const QString& mapFile)
@@ -21,6 +31,17 @@ QString CanonicalMap(const QString& mapFile)
 }
 } // namespace
 
+TRecoveryStore::TRecoveryStore(const QString& folder)
+    : FFolder(folder), FOwner(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+  QDir().mkpath(FFolder);
+  FLock = std::make_unique<QLockFile>(FFolder + u'/' + FOwner + LockSuffix);
+  FLock->setStaleLockTime(0);
+  FLock->tryLock(0); // a fresh name: nobody else holds it
+}
+
+TRecoveryStore::~TRecoveryStore() = default;
+
 QString TRecoveryStore::DefaultFolder()
 {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kmse/Recovery");
@@ -29,7 +50,8 @@ QString TRecoveryStore::DefaultFolder()
 QString TRecoveryStore::FileOf(const QString& mapFile, const QString& entryPath) const
 {
   const QByteArray key = (CanonicalMap(mapFile) + u'\n' + entryPath).toUtf8();
-  return FFolder + u'/' + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + Suffix;
+  return FFolder + u'/' + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) + u'-' +
+         FOwner + Suffix;
 }
 
 void TRecoveryStore::Write(const RRecoveryRecord& record) const
@@ -57,6 +79,8 @@ QList<RRecoveryRecord> TRecoveryStore::ForMap(const QString& mapFile) const
   QList<RRecoveryRecord> records;
   const QStringList names = QDir(FFolder).entryList({u'*' + Suffix}, QDir::Files);
   for (const QString& name : names) {
+    if (OwnerIsRunning(OwnerOf(name)))
+      continue;
     QFile file(FFolder + u'/' + name);
     if (!file.open(QIODevice::ReadOnly))
       continue;
@@ -72,9 +96,41 @@ QList<RRecoveryRecord> TRecoveryStore::ForMap(const QString& mapFile) const
         encoding > TDocumentText::enUtf16BE)
       continue;
     r.Encoding = TDocumentText::TEncoding(encoding);
+    r.File = file.fileName();
     records.append(r);
   }
   std::stable_sort(records.begin(), records.end(),
                    [](const RRecoveryRecord& a, const RRecoveryRecord& b) { return a.WrittenMs < b.WrittenMs; });
   return records;
+}
+
+void TRecoveryStore::Adopt(const RRecoveryRecord& record) const
+{
+  const QString own = FileOf(record.MapFile, record.EntryPath);
+  if (record.File == own)
+    return;
+  QFile::remove(own);
+  QFile::rename(record.File, own);
+}
+
+void TRecoveryStore::Discard(const RRecoveryRecord& record) const
+{
+  QFile::remove(record.File);
+}
+
+// Whether another run that holds its lock file still lives; one that is gone left it stale
+// (taking it clears it).
+bool TRecoveryStore::OwnerIsRunning(const QString& owner) const
+{
+  if (owner.isEmpty() || owner == FOwner)
+    return false;
+  QLockFile lock(FFolder + u'/' + owner + LockSuffix);
+  lock.setStaleLockTime(0);
+  if (lock.tryLock(0)) {
+    lock.unlock();
+    return false;
+  }
+  qint64 pid = 0;
+  QString host, application;
+  return lock.getLockInfo(&pid, &host, &application); // an unreadable lock names no running owner
 }

@@ -76,7 +76,7 @@ QsciScintilla* EditorOf(TMainForm& form, const QString& path)
 
 int RecoveryFiles()
 {
-  return int(QDir(TRecoveryStore::DefaultFolder()).entryList(QDir::Files).size());
+  return int(QDir(TRecoveryStore::DefaultFolder()).entryList({"*.kmserec"}, QDir::Files).size());
 }
 } // namespace
 

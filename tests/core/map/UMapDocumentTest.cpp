@@ -122,7 +122,7 @@ TEST_F(MapDocumentTest, RecoveryCopyHoldsTheTextUntilSavedOrClosed)
     EXPECT_EQ(records[0].EntryPath, "Maps/X/script.lua");
     EXPECT_EQ(records[0].Text, text + "!");
     EXPECT_EQ(records[0].Stamp, Manager.EntryStamp("Maps/X/script.lua"));
-    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(store.Folder()).entryList({"*.kmserec"}, QDir::Files).size(), 1);
     EXPECT_TRUE(store.ForMap(Dir.filePath("other.krp")).isEmpty());
 
     script->Save("saved");

@@ -19,6 +19,7 @@ class TMapDocument;
 class TMapManager;
 class TMapXDB;
 class TRecoveryStore;
+class TCommonTabbedEditorFrame;
 class TResourcesCache;
 class TSearchInFilesForm;
 
@@ -72,6 +73,9 @@ public:
   QMenu* FilesMenu() const { return miFiles; }
   QMenu* WindowsMenu() const { return miWindows; }
   QMenu* EditorMenu() const { return ppmnuEditor; }
+  // The context menu of a page's editor (deleted when closed): the page's own commands, then
+  // the shell's editor commands.
+  QMenu* NewEditorMenu(TCommonTabbedEditorFrame* frame, QsciScintilla* editor);
   QMenu* PagesMenu() const { return ppmnuPages; }
   TFindReplaceCommands* FindReplace() const { return FFindReplace; }
   TSearchInFilesForm* SearchInFilesForm() const { return FSearchInFilesForm.get(); }

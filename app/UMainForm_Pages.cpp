@@ -155,10 +155,24 @@ void TMainForm::InstallEditorMenu(TCommonTabbedEditorFrame* frame)
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this, frame, editor] {
       UpdateActions();
-      if (!frame->PopupContextMenu(editor, QCursor::pos()))
-        ppmnuEditor->popup(QCursor::pos());
+      if (frame->PopupContextMenu(editor, QCursor::pos()))
+        return;
+      NewEditorMenu(frame, editor)->popup(QCursor::pos());
     });
   }
+}
+
+QMenu* TMainForm::NewEditorMenu(TCommonTabbedEditorFrame* frame, QsciScintilla* editor)
+{
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const QList<QAction*> own = frame->ContextActions(editor);
+  if (!own.isEmpty()) {
+    menu->addActions(own);
+    menu->addSeparator();
+  }
+  menu->addActions(ppmnuEditor->actions());
+  return menu;
 }
 
 void TMainForm::UpdatePageCaption(QWidget* sheet)

@@ -8,6 +8,7 @@
 #include "core/settings/ULanguageFile.h"
 #include "core/settings/ULanguageManager.h"
 #include "ui/UMessages.h"
+#include "ui/editors/UCommonTabbedEditorFrame.h"
 #include "ui/browser/UEmbFileChooseDialog.h"
 #include "ui/search/UReplaceForm.h"
 #include "ui/search/UReplaceQueryForm.h"
@@ -107,6 +108,9 @@ TEST_F(KeyboardAccessTest, EveryMenuItemAndDialogButtonHasItsOwnMnemonic)
   Form->CloseMap();
   ASSERT_TRUE(Form->OpenMap(Package)); // a recent map listed, pages in the window menu
   emit Form->WindowsMenu()->aboutToShow();
+  Form->OpenPage(MapDir + QStringLiteral("MapScript.lua"), MapDir + QStringLiteral("MapScript.lua"));
+  auto* script = dynamic_cast<TCommonTabbedEditorFrame*>(Form->GetPage(Form->GetActivePageIndex()).Editor);
+  ASSERT_TRUE(script && script->GetTextEditor());
   TSearchForm find;
   TReplaceForm replace;
   TReplaceQueryForm query;
@@ -119,6 +123,9 @@ TEST_F(KeyboardAccessTest, EveryMenuItemAndDialogButtonHasItsOwnMnemonic)
     ExpectOwnMnemonics(Form->menuBar()->actions(), QStringLiteral("menu bar"));
     for (QMenu* popup : {Form->EditorMenu(), Form->PagesMenu(), Form->TreeMenu(), Form->FilterMenu()})
       ExpectOwnMnemonics(popup->actions(), popup->objectName());
+    const std::unique_ptr<QMenu> scriptMenu(Form->NewEditorMenu(script, script->GetTextEditor()));
+    EXPECT_EQ(scriptMenu->actions().size(), Form->EditorMenu()->actions().size() + 4); // definition, references, rename
+    ExpectOwnMnemonics(scriptMenu->actions(), QStringLiteral("script editor menu"));
     for (const QWidget* dialog : std::initializer_list<const QWidget*>{&find, &replace, &query, &inFiles, &settings, &chooser})
       ExpectButtonMnemonics(*dialog);
   }

@@ -28,6 +28,12 @@ public:
   virtual TEditorCaps GetEditorCaps() const { return 0; }
   bool ChangeLineComments(bool comment) override { Q_UNUSED(comment); return false; }
   void ShowTextView() override {}
+  // The page's own commands for one of its editors, shown first in that editor's context menu.
+  virtual QList<QAction*> ContextActions(QsciScintilla* editor)
+  {
+    Q_UNUSED(editor);
+    return {};
+  }
   // The context menu of one of the page's editors at a screen point: the page shows its own
   // menu and gives true, or gives false and the shell shows the ordinary editor menu.
   virtual bool PopupContextMenu(QsciScintilla* editor, const QPoint& globalPos)

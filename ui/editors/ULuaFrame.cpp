@@ -416,6 +416,13 @@ void TLuaFrame::RefreshAfterChange()
   DoModifiedChanged();
 }
 
+QList<QAction*> TLuaFrame::ContextActions(QsciScintilla* editor)
+{
+  if (editor != synedtScript)
+    return {};
+  return {FNavigation->acGoToDefinition, FNavigation->acFindReferences, FNavigation->acRenameSymbol};
+}
+
 bool TLuaFrame::ChangeLineComments(bool comment)
 {
   ChangeLines(comment);

@@ -49,6 +49,7 @@ public:
   int GetImageIndex() const override { return 2; }
   bool Save() override; // acSave; false (message shown) when the text cannot be written
   QsciScintilla* GetTextEditor() override { return synedtScript; }
+  QList<QAction*> ContextActions(QsciScintilla* editor) override;
   TEditorCaps GetEditorCaps() const override { return capLineComments | capEditable | capText; }
   bool ChangeLineComments(bool comment) override;
 

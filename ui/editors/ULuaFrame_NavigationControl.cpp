@@ -55,11 +55,11 @@ TLuaNavigationControl::TLuaNavigationControl(TLuaFrame* frame, QsciScintilla* ed
     : QObject(frame), FFrame(frame), FEditor(editor), FDescription(new TLuaParamsHintPopup(editor))
 {
   FDescription->setObjectName(QStringLiteral("LuaDescription"));
-  acGoToDefinition = NewAction(root, editor, "acGoToDefinition", QStringLiteral("Перейти к &определению"),
+  acGoToDefinition = NewAction(root, editor, "acGoToDefinition", QStringLiteral("Перейти к опре&делению"),
                                "go-jump", QKeySequence(Qt::Key_F12));
-  acFindReferences = NewAction(root, editor, "acFindReferences", QStringLiteral("Найти &ссылки"), "edit-find",
+  acFindReferences = NewAction(root, editor, "acFindReferences", QStringLiteral("Най&ти ссылки"), "edit-find",
                                QKeySequence(Qt::SHIFT | Qt::Key_F12));
-  acRenameSymbol = NewAction(root, editor, "acRenameSymbol", QStringLiteral("&Переименовать..."), "edit-rename",
+  acRenameSymbol = NewAction(root, editor, "acRenameSymbol", QStringLiteral("Пере&именовать..."), "edit-rename",
                              QKeySequence(Qt::Key_F2));
   connect(acGoToDefinition, &QAction::triggered, this, [this] { GoToDefinition(CaretOffset()); });
   connect(acFindReferences, &QAction::triggered, this, [this] { FindReferences(CaretOffset()); });

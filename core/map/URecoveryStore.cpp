@@ -77,6 +77,8 @@ QList<RRecoveryRecord> TRecoveryStore::ForMap(const QString& mapFile) const
 {
   const QString map = CanonicalMap(mapFile);
   QList<RRecoveryRecord> records;
+  for (const QString& lock : QDir(FFolder).entryList({u'*' + LockSuffix}, QDir::Files))
+    OwnerIsRunning(lock.chopped(LockSuffix.size())); // the lock files of runs that are gone go
   const QStringList names = QDir(FFolder).entryList({u'*' + Suffix}, QDir::Files);
   for (const QString& name : names) {
     if (OwnerIsRunning(OwnerOf(name)))

@@ -30,15 +30,18 @@ TEST(RecoveryStoreTest, OnlyCopiesOfRunsThatAreGoneAreOffered)
   } // it ended without closing its documents
   EXPECT_EQ(mine.ForMap(map).size(), 2);
 
-  const pid_t child = fork(); // a run killed with its copy written
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    TRecoveryStore crashed(folder);
-    crashed.Write(Copy(map, "Maps/X/c.lua", "crashed"));
-    _exit(0);
+  for (const bool withCopy : {true, false}) { // runs killed with and without a copy written
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TRecoveryStore crashed(folder);
+      if (withCopy)
+        crashed.Write(Copy(map, "Maps/X/c.lua", "crashed"));
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
   QList<RRecoveryRecord> found = mine.ForMap(map);
   ASSERT_EQ(found.size(), 3);
   for (const RRecoveryRecord& r : found)

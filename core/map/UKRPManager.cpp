@@ -3,6 +3,7 @@
 #include "core/map/UKRPDirectory.h"
 #include "core/map/UKRPNames.h"
 #include "core/map/UKRPOpenError.h"
+#include "core/map/UKRPReadAhead.h"
 #include "core/map/UKRPSave.h"
 
 #include <QFileInfo>
@@ -151,7 +152,8 @@ int TKRPManager::IndexOf(const QString& path) const
   return -1;
 }
 
-void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink) const
+void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink,
+                              TKRPReadAhead* readAhead) const
 {
   const REntry& e = FEntries.at(index);
   const auto failure = [&](const QString& why) { return ReadError(ItemName(index), FFileName, why); };
@@ -159,17 +161,24 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
     throw failure(QStringLiteral("the entry is encrypted"));
   if (e.Method != 0 && e.Method != 8)
     throw failure(QStringLiteral("compression method %1 is not supported").arg(e.Method));
-  const TReadAt read = [this](char* data, qint64 size, qint64 at) { return FFile->ReadAt(data, size, at); };
+  const auto readAt = [&](char* data, qint64 size, qint64 at) {
+    return readAhead ? readAhead->ReadAt(*FFile, data, size, at) : FFile->ReadAt(data, size, at);
+  };
   RRecord r;
   r.Offset = e.Offset;
-  const qint64 start = DataStart(read, r);
+  const qint64 start = DataStart(readAt, r);
   if (start < 0 || quint64(start) + e.CompressedSize > quint64(FFile->Size()))
     throw failure(QStringLiteral("damaged data: its local header does not add up"));
-  z_stream z{};
   const bool deflated = e.Method == 8;
-  if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK)
-    throw EKmseError(QStringLiteral("Out of memory."));
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(deflated ? &z : nullptr, inflateEnd);
+  z_stream own{};
+  z_stream* zs = nullptr;
+  if (deflated) {
+    zs = readAhead ? readAhead->Inflater() : inflateInit2(&own, -MAX_WBITS) == Z_OK ? &own : nullptr;
+    if (!zs)
+      throw EKmseError(QStringLiteral("Out of memory."));
+  }
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(zs == &own ? &own : nullptr, inflateEnd);
+  z_stream& z = deflated ? *zs : own;
   // Buffers no larger than the entry: a walk over many tiny entries would otherwise spend its
   // time clearing them.
   std::vector<char> in(size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)))),
@@ -187,7 +196,7 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
   bool ended = !deflated;
   for (quint64 done = 0; done < e.CompressedSize;) {
     const qint64 n = qint64(std::min<quint64>(in.size(), e.CompressedSize - done));
-    if (!FFile->ReadAt(in.data(), n, start + qint64(done)))
+    if (!readAt(in.data(), n, start + qint64(done)))
       throw failure(FFile->ErrorString());
     done += quint64(n);
     if (!deflated) {
@@ -242,14 +251,14 @@ std::optional<QByteArray> TKRPManager::Extract(const QString& path, qsizetype li
   return ExtractAt(index, limit);
 }
 
-QByteArray TKRPManager::ExtractAt(int index, qsizetype limit) const
+QByteArray TKRPManager::ExtractAt(int index, qsizetype limit, TKRPReadAhead* readAhead) const
 {
   const REntry& e = FEntries.at(index);
   if (e.Size > quint64(limit))
     throw ReadError(ItemName(index), FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024)));
   QByteArray data;
   data.reserve(qsizetype(e.Size)); // within the limit, and the reads stop at it
-  ExtractAtTo(index, [&data](const char* bytes, qsizetype size) { data.append(bytes, size); });
+  ExtractAtTo(index, [&data](const char* bytes, qsizetype size) { data.append(bytes, size); }, readAhead);
   return data;
 }
 

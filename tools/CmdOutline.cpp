@@ -27,7 +27,11 @@ bool Outline(const QByteArray& source)
     out += u'\t';
     out += f->Name;
     out += u'(';
-    out += f->ParamsText();
+    for (int p = 0; p < f->ParamCount(); ++p) { // as ParamsText, without a list per function
+      if (p > 0)
+        out += u',';
+      out += f->GetParam(p)->Name;
+    }
     out += f->Complete ? QLatin1String(")\tcomplete\n") : QLatin1String(")\tincomplete\n");
     if (out.size() >= 64 * 1024)
       flush();

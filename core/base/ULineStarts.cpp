@@ -7,6 +7,8 @@ TLineStarts::TLineStarts(const QString& text)
   const QChar* data = text.constData();
   const qsizetype size = text.size();
   for (qsizetype i = 0; i < size; ++i) {
+    if (data[i].unicode() > u'\r') // most characters: one comparison
+      continue;
     if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
       ++i;
     if (data[i] == u'\n' || data[i] == u'\r')

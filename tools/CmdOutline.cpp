@@ -3,7 +3,9 @@
 #include "core/lua/ULuaScriptFunctionsScaner.h"
 #include "tools/UToolInputs.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 namespace {
 
@@ -42,9 +44,11 @@ bool Outline(const QByteArray& source)
 
 int RunOutline(const TToolArgs& args)
 {
+#if defined(__GLIBC__)
   // The scan makes a few small blocks per function, hundreds of thousands in a large script:
-  // freed through glibc's fast bins they end in one consolidation that took a fifth of the run.
+  // freed through glibc's fast bins they end in one consolidation that took a third of the run.
   mallopt(M_MXFAST, 0);
+#endif
   bool found = false;
   TToolInputs inputs;
   inputs.Walk(args.Positional, {}, [&](const QString&, const TBoundedReader& input) {

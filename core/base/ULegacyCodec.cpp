@@ -86,23 +86,29 @@ QString DecodeLegacy(const QByteArray& bytes, int codePage)
 {
   const TCodeTable& table = TableFor(codePage);
   const auto decode = [&table](uchar b) { return table.Valid ? table.ToUnicode[b] : char16_t(b); };
-  QString result(bytes.size(), Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(result.data());
   const uchar* in = reinterpret_cast<const uchar*>(bytes.constData());
   const qsizetype n = bytes.size();
+  if (n == 0 || !table.AsciiSame) {
+    QString result(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    for (qsizetype i = 0; i < n; ++i)
+      out[i] = decode(in[i]);
+    return result;
+  }
+  // A script is mostly ASCII: the bytes are widened all at once, then those above 127 looked up,
+  // found eight at a time.
+  QString result = QString::fromLatin1(bytes);
+  if (!table.Valid)
+    return result;
+  char16_t* out = reinterpret_cast<char16_t*>(result.data());
   qsizetype i = 0;
-  // A script is mostly ASCII: eight such bytes at a time need no lookup.
-  if (table.AsciiSame)
-    for (; i + 8 <= n; i += 8) {
-      quint64 word;
-      std::memcpy(&word, in + i, 8);
-      if (word & 0x8080808080808080ULL)
-        for (int k = 0; k < 8; ++k)
-          out[i + k] = decode(in[i + k]);
-      else
-        for (int k = 0; k < 8; ++k)
-          out[i + k] = in[i + k];
-    }
+  for (; i + 8 <= n; i += 8) {
+    quint64 word;
+    std::memcpy(&word, in + i, 8);
+    if (word & 0x8080808080808080ULL)
+      for (int k = 0; k < 8; ++k)
+        out[i + k] = decode(in[i + k]);
+  }
   for (; i < n; ++i)
     out[i] = decode(in[i]);
   return result;

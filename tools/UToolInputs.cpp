@@ -59,7 +59,7 @@ void TToolInputs::WalkMap(const TMapManager& map, const std::function<bool(const
   const TKRPManager* package = map.Package();
   TKRPReadAhead readAhead;
   for (int i = 0; i < map.Count(); ++i) {
-    const RMapEntry entry = map.EntryAt(i);
+    const RMapEntry& entry = map.Entries()[i];
     if (!wanted(entry.Path))
       continue;
     // The package's entries lead the list in its order; game and external files live on disk.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 #include <zlib.h>
 
@@ -181,8 +182,21 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
   z_stream& z = deflated ? *zs : own;
   // Buffers no larger than the entry: a walk over many tiny entries would otherwise spend its
   // time clearing them.
-  std::vector<char> in(size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)))),
-      out(deflated ? size_t(std::min<quint64>(quint64(Chunk), e.Size + 1)) : 0);
+  const size_t inSize = size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)));
+  size_t outSize = deflated ? size_t(std::min<quint64>(quint64(Chunk), e.Size + 1)) : 0;
+  std::vector<char> ownIn, ownOut;
+  char* in = nullptr;
+  char* out = nullptr;
+  if (readAhead) {
+    // Kept buffers need no clearing: room for zlib's fast loop, which wants 258 bytes.
+    outSize = deflated ? std::max<size_t>(outSize, 1024) : 0;
+    std::tie(in, out) = readAhead->Buffers(inSize, outSize);
+  } else {
+    ownIn.resize(inSize);
+    ownOut.resize(outSize);
+    in = ownIn.data();
+    out = ownOut.data();
+  }
   quint32 crc = 0;
   quint64 made = 0;
   auto give = [&](const char* data, qint64 size) {
@@ -195,25 +209,25 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
   };
   bool ended = !deflated;
   for (quint64 done = 0; done < e.CompressedSize;) {
-    const qint64 n = qint64(std::min<quint64>(in.size(), e.CompressedSize - done));
-    if (!readAt(in.data(), n, start + qint64(done)))
+    const qint64 n = qint64(std::min<quint64>(inSize, e.CompressedSize - done));
+    if (!readAt(in, n, start + qint64(done)))
       throw failure(FFile->ErrorString());
     done += quint64(n);
     if (!deflated) {
-      give(in.data(), n);
+      give(in, n);
       continue;
     }
     if (ended)
       break; // bytes after the end of the stream change nothing
-    z.next_in = reinterpret_cast<Bytef*>(in.data());
+    z.next_in = reinterpret_cast<Bytef*>(in);
     z.avail_in = uInt(n);
     while (z.avail_in > 0 && !ended) {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = uInt(out.size());
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = uInt(outSize);
       const int result = inflate(&z, Z_NO_FLUSH);
       if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
         throw failure(QStringLiteral("damaged data: %1").arg(QString::fromLatin1(z.msg ? z.msg : "not a Deflate stream")));
-      give(out.data(), qint64(out.size()) - z.avail_out);
+      give(out, qint64(outSize) - z.avail_out);
       ended = result == Z_STREAM_END;
       if (result == Z_BUF_ERROR)
         throw failure(QStringLiteral("damaged data: not a Deflate stream"));
@@ -221,12 +235,12 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
   }
   if (deflated) { // what the stream still holds once all input is in
     while (!ended) {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = uInt(out.size());
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = uInt(outSize);
       const int result = inflate(&z, Z_FINISH);
       if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && z.avail_out == 0))
         throw failure(QStringLiteral("damaged data: its stream ends early"));
-      give(out.data(), qint64(out.size()) - z.avail_out);
+      give(out, qint64(outSize) - z.avail_out);
       ended = result == Z_STREAM_END;
     }
   }

@@ -51,3 +51,12 @@ z_stream_s* TKRPReadAhead::Inflater()
   FInflaterReady = true;
   return FInflater.get();
 }
+
+std::pair<char*, char*> TKRPReadAhead::Buffers(size_t in, size_t out)
+{
+  if (FIn.size() < in)
+    FIn.resize(in);
+  if (FOut.size() < out)
+    FOut.resize(out);
+  return {FIn.data(), FOut.data()};
+}

@@ -15,7 +15,8 @@ QString DecodeUnicode(QStringConverter::Encoding encoding, const QByteArray& byt
   return decoder.decode(bytes);
 }
 
-bool IsLineBreak(char16_t c) { return c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x2028 || c == 0x2029; }
+// LF, VT, FF, CR and the Unicode line and paragraph separators, in two comparisons.
+bool IsLineBreak(char16_t c) { return char16_t(c - u'\n') <= 3 || char16_t(c | 1) == 0x2029; }
 
 } // namespace
 

@@ -9,8 +9,8 @@ constexpr qsizetype BlockSize = 64 * 1024; // characters gathered before a block
 
 bool IsLineBreak(QChar c)
 {
-  const char16_t u = c.unicode();
-  return u == '\n' || u == '\r' || u == 0x0B || u == 0x0C || u == 0x2028 || u == 0x2029;
+  const char16_t u = c.unicode(); // LF, VT, FF, CR, U+2028, U+2029
+  return char16_t(u - u'\n') <= 3 || char16_t(u | 1) == 0x2029;
 }
 
 } // namespace
@@ -20,9 +20,9 @@ TMapTextLines::TMapTextLines(QString name, TBlockSink sink, qsizetype maxLine)
 {
 }
 
-void TMapTextLines::Read(const TBoundedReader& input, const QString& name, const TBlockSink& sink)
+void TMapTextLines::Read(const TBoundedReader& input, const QString& name, TBlockSink sink)
 {
-  TMapTextLines lines(name, sink);
+  TMapTextLines lines(name, std::move(sink)); // one copy less for each of many small texts
   input.ReadPieces([&](const char* data, qsizetype size) { lines.Feed(data, size); });
   lines.Finish();
 }

@@ -6,6 +6,7 @@ enum TDefState { dsUndecided, dsGood, dsBad };
 enum TParamState { psStart, psAfterName, psAfterComma, psAfterDots, psClosed, psFailed };
 
 const QString UnknownName = QStringLiteral("???");
+constexpr QStringView FunctionWord(u"function", 8);
 
 void SetUnknownParams(TXIntFuncItem* item)
 {
@@ -23,12 +24,6 @@ void TLuaScriptFunctionsScaner::SkipBlanks(bool advanceFirst)
     FLexer.Next();
   while (FLexer.GetTokenKind() == tkSpace)
     FLexer.Next();
-}
-
-void TLuaScriptFunctionsScaner::RDottedName::Clear()
-{
-  Parts.clear();
-  Dangling = false;
 }
 
 QString TLuaScriptFunctionsScaner::RDottedName::Text(const QString& source) const
@@ -158,7 +153,7 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text, const TCancelTest& can
       SkipBlanks(true);
     }
     // a keyword token is lower case already: `function2` is one too, but of another length
-    if (FLexer.GetTokenKind() == tkKey && FLexer.GetTokenView() == u"function") {
+    if (FLexer.GetTokenKind() == tkKey && FLexer.GetTokenView() == FunctionWord) {
       auto item = std::make_unique<TXIntFuncItem>();
       int state = dsUndecided;
       item->Position = FLexer.GetTokenPos();

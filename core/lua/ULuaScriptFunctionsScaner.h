@@ -28,7 +28,11 @@ private:
     std::vector<std::pair<int, int>> Parts; // position, length
     bool Dangling = false;
     bool IsEmpty() const { return Parts.empty(); }
-    void Clear();
+    void Clear()
+    {
+      Parts.clear();
+      Dangling = false;
+    }
     QString Text(const QString& source) const; // "a.b", "a.???" when dangling
   };
 

@@ -7,12 +7,6 @@ namespace {
 
 constexpr qsizetype BlockSize = 64 * 1024; // characters gathered before a block goes out
 
-bool IsLineBreak(QChar c)
-{
-  const char16_t u = c.unicode(); // LF, VT, FF, CR, U+2028, U+2029
-  return char16_t(u - u'\n') <= 3 || char16_t(u | 1) == 0x2029;
-}
-
 } // namespace
 
 TMapTextLines::TMapTextLines(QString name, TBlockSink sink, qsizetype maxLine)
@@ -92,7 +86,7 @@ void TMapTextLines::Flush(bool end)
     qsizetype i = FPending.size() - 1;
     if (FPending.endsWith(u'\r'))
       --i;
-    while (i >= FUnbroken && !IsLineBreak(FPending[i]))
+    while (i >= FUnbroken && !IsMapLineBreak(FPending[i].unicode()))
       --i;
     cut = i >= FUnbroken ? i + 1 : 0;
   }

@@ -3,7 +3,9 @@
 #include "core/lua/ULuaScriptFunctionsScaner.h"
 #include "tools/UToolInputs.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 namespace {
 
@@ -27,7 +29,11 @@ bool Outline(const QByteArray& source)
     out += u'\t';
     out += f->Name;
     out += u'(';
-    out += f->ParamsText();
+    for (int p = 0; p < f->ParamCount(); ++p) { // as ParamsText, without a list per function
+      if (p > 0)
+        out += u',';
+      out += f->GetParam(p)->Name;
+    }
     out += f->Complete ? QLatin1String(")\tcomplete\n") : QLatin1String(")\tincomplete\n");
     if (out.size() >= 64 * 1024)
       flush();
@@ -38,9 +44,11 @@ bool Outline(const QByteArray& source)
 
 int RunOutline(const TToolArgs& args)
 {
+#if defined(__GLIBC__)
   // The scan makes a few small blocks per function, hundreds of thousands in a large script:
-  // freed through glibc's fast bins they end in one consolidation that took a fifth of the run.
+  // freed through glibc's fast bins they end in one consolidation that took a third of the run.
   mallopt(M_MXFAST, 0);
+#endif
   bool found = false;
   TToolInputs inputs;
   inputs.Walk(args.Positional, {}, [&](const QString&, const TBoundedReader& input) {

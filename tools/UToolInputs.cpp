@@ -1,6 +1,7 @@
 #include "tools/UToolInputs.h"
 #include "core/base/UErrors.h"
 #include "core/map/UKRPManager.h"
+#include "core/map/UKRPReadAhead.h"
 #include "core/map/UMapManager.h"
 
 void TToolInputs::Visit(const QString& name, const TBoundedReader& input, const TVisit& visit, bool entry)
@@ -38,13 +39,14 @@ void TToolInputs::WalkPackage(const QString& fileName, const QString& suffix, co
     FUnreadable = true;
     return;
   }
+  TKRPReadAhead readAhead;
   bool any = false;
   for (int i = 0; i < package.Count(); ++i) {
     const QString entry = package.ItemName(i);
     if (!entry.endsWith(suffix, Qt::CaseInsensitive))
       continue;
     any = true;
-    Visit(fileName + QLatin1Char('/') + entry, TBoundedReader::Entry(package, i), visit, true);
+    Visit(fileName + QLatin1Char('/') + entry, TBoundedReader::Entry(package, i, &readAhead), visit, true);
   }
   if (!any) {
     ToolErr(QStringLiteral("kmse-tool: %1: the package holds no %2 file").arg(fileName, suffix));
@@ -55,13 +57,14 @@ void TToolInputs::WalkPackage(const QString& fileName, const QString& suffix, co
 void TToolInputs::WalkMap(const TMapManager& map, const std::function<bool(const QString&)>& wanted, const TVisit& visit)
 {
   const TKRPManager* package = map.Package();
+  TKRPReadAhead readAhead;
   for (int i = 0; i < map.Count(); ++i) {
-    const RMapEntry entry = map.EntryAt(i);
+    const RMapEntry& entry = map.Entries()[i];
     if (!wanted(entry.Path))
       continue;
     // The package's entries lead the list in its order; game and external files live on disk.
     if (entry.Kind == mekArchive && package)
-      Visit(entry.Path, TBoundedReader::Entry(*package, i), visit, true);
+      Visit(entry.Path, TBoundedReader::Entry(*package, i, &readAhead), visit, true);
     else
       Visit(entry.Path, TBoundedReader::File(entry.Source), visit, true);
   }

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <mutex>
@@ -17,6 +18,7 @@ std::atomic<int> GCodePage{1251};
 // code page through iconv, so conversions afterwards are plain lookups.
 struct TCodeTable {
   bool Valid = false;
+  bool AsciiSame = true; // bytes below 128 are the characters of their value
   std::array<char16_t, 256> ToUnicode{};
   QHash<char16_t, uchar> FromUnicode;
 };
@@ -39,6 +41,8 @@ void Fill(TCodeTable& table, int codePage)
     if (iconv(cd, &pin, &inLeft, &pout, &outLeft) == size_t(-1) || outLeft != 2)
       out[0] = 0xFFFD; // undefined byte in this code page
     table.ToUnicode[b] = out[0];
+    if (b < 128 && out[0] != b)
+      table.AsciiSame = false;
   }
   iconv_close(cd);
   for (int b = 255; b >= 0; --b)
@@ -81,12 +85,32 @@ bool IsSupportedCodePage(int codePage) { return codePage > 0 && TableFor(codePag
 QString DecodeLegacy(const QByteArray& bytes, int codePage)
 {
   const TCodeTable& table = TableFor(codePage);
-  QString result(bytes.size(), Qt::Uninitialized);
-  QChar* out = result.data();
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    uchar b = uchar(bytes[i]);
-    out[i] = QChar(table.Valid ? table.ToUnicode[b] : char16_t(b));
+  const auto decode = [&table](uchar b) { return table.Valid ? table.ToUnicode[b] : char16_t(b); };
+  const uchar* in = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  if (n == 0 || !table.AsciiSame) {
+    QString result(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    for (qsizetype i = 0; i < n; ++i)
+      out[i] = decode(in[i]);
+    return result;
   }
+  // A script is mostly ASCII: the bytes are widened all at once, then those above 127 looked up,
+  // found eight at a time.
+  QString result = QString::fromLatin1(bytes);
+  if (!table.Valid)
+    return result;
+  char16_t* out = reinterpret_cast<char16_t*>(result.data());
+  qsizetype i = 0;
+  for (; i + 8 <= n; i += 8) {
+    quint64 word;
+    std::memcpy(&word, in + i, 8);
+    if (word & 0x8080808080808080ULL)
+      for (int k = 0; k < 8; ++k)
+        out[i + k] = decode(in[i + k]);
+  }
+  for (; i < n; ++i)
+    out[i] = decode(in[i]);
   return result;
 }
 

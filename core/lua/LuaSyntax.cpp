@@ -24,6 +24,17 @@ constexpr bool IsIdentChar(char16_t c) { return IsLetter(c) || (c >= u'0' && c <
 constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 constexpr bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
 
+// For the identifier loop: the letter value of a letter or `_`, -1 for any other ASCII character.
+constexpr std::array<signed char, 128> BuildLetterTable()
+{
+  std::array<signed char, 128> table{};
+  for (char16_t c = 0; c < 128; ++c)
+    table[c] = IsLetter(c) ? static_cast<signed char>(LetterValue(c)) : -1;
+  return table;
+}
+
+constexpr std::array<signed char, 128> LetterTable = BuildLetterTable();
+
 constexpr int KeywordSlots = 111;
 
 constexpr int KeywordHash(const char16_t* s)
@@ -283,10 +294,8 @@ void TSynLuaSyn::IdentProc()
 {
   int sum = 0;
   int length = 0;
-  while (IsLetter(FLine[FRun + length])) {
-    sum += LetterValue(FLine[FRun + length]);
-    ++length;
-  }
+  for (char16_t c = FLine[FRun]; c < 128 && LetterTable[c] >= 0; c = FLine[FRun + ++length])
+    sum += LetterTable[c]; // as IsLetter and LetterValue, one look-up a character
   FStringLen = length;
   FTokenKind = IsKeyword(FLine + FRun, sum, length) ? tkKey : tkIdentifier;
   FRun += length;

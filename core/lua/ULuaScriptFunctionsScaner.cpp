@@ -6,6 +6,7 @@ enum TDefState { dsUndecided, dsGood, dsBad };
 enum TParamState { psStart, psAfterName, psAfterComma, psAfterDots, psClosed, psFailed };
 
 const QString UnknownName = QStringLiteral("???");
+constexpr QStringView FunctionWord(u"function", 8);
 
 void SetUnknownParams(TXIntFuncItem* item)
 {
@@ -25,28 +26,36 @@ void TLuaScriptFunctionsScaner::SkipBlanks(bool advanceFirst)
     FLexer.Next();
 }
 
-// Reads `a.b.c`; false when there is no name or it ends with a dot (then "???" is appended).
-// Leaves the lexer on the first token after the name.
-bool TLuaScriptFunctionsScaner::ReadDottedName(QString* name)
+QString TLuaScriptFunctionsScaner::RDottedName::Text(const QString& source) const
 {
-  name->truncate(0); // keeps the buffer: this runs for every identifier
+  QString text;
+  for (const auto& [pos, length] : Parts) {
+    if (!text.isEmpty())
+      text += u'.';
+    text += QStringView(source).mid(pos, length);
+  }
+  if (Dangling)
+    text += u'.' + UnknownName;
+  return text;
+}
+
+// Reads `a.b.c`; false when there is no name or it ends with a dot (then it is dangling).
+// Leaves the lexer on the first token after the name.
+bool TLuaScriptFunctionsScaner::ReadDottedName(RDottedName* name)
+{
+  name->Clear();
   while (FLexer.GetTokenKind() == tkIdentifier) {
-    name->append(FLexer.GetTokenView());
+    name->Parts.emplace_back(FLexer.GetTokenPos(), FLexer.GetTokenLen());
     SkipBlanks(true);
     if (FLexer.GetEol() || !FLexer.IsSymbol(u'.'))
       break;
-    name->append(u'.');
+    name->Dangling = true;
     SkipBlanks(true);
     if (FLexer.GetEol())
       break;
+    name->Dangling = FLexer.GetTokenKind() != tkIdentifier;
   }
-  if (name->isEmpty())
-    return false;
-  if (name->endsWith(u'.')) {
-    name->append(UnknownName);
-    return false;
-  }
-  return true;
+  return !name->IsEmpty() && !name->Dangling;
 }
 
 // On a `.` that starts `...`: moves to its last dot.
@@ -80,7 +89,11 @@ bool TLuaScriptFunctionsScaner::ReadMethodName(TXIntFuncItem* item)
 void TLuaScriptFunctionsScaner::ReadParams(TXIntFuncItem* item, int* state)
 {
   TParamState ps = psStart;
-  QStringList names;
+  const auto add = [item](QString name) {
+    auto param = std::make_unique<TXFuncParam>();
+    param->Name = std::move(name);
+    item->Params.push_back(std::move(param));
+  };
   while (ps != psClosed && ps != psFailed) {
     FLexer.Next();
     SkipBlanks(false);
@@ -91,23 +104,18 @@ void TLuaScriptFunctionsScaner::ReadParams(TXIntFuncItem* item, int* state)
     else if (FLexer.IsSymbol(u','))
       ps = ps == psAfterName ? psAfterComma : psFailed;
     else if (FLexer.GetTokenKind() == tkIdentifier && (ps == psStart || ps == psAfterComma)) {
-      names << FLexer.GetToken();
+      add(FLexer.GetToken());
       ps = psAfterName;
     } else if (IsDots() && (ps == psStart || ps == psAfterComma)) {
-      names << QStringLiteral("...");
+      add(QStringLiteral("..."));
       ps = psAfterDots;
     } else
       ps = psFailed;
   }
-  if (ps == psFailed) {
+  if (ps == psFailed) { // what was read goes, `self` too
     SetUnknownParams(item);
     *state = dsBad;
     return;
-  }
-  for (const QString& n : names) {
-    auto param = std::make_unique<TXFuncParam>();
-    param->Name = n;
-    item->Params.push_back(std::move(param));
   }
   if (*state == dsUndecided)
     *state = dsGood;
@@ -116,12 +124,11 @@ void TLuaScriptFunctionsScaner::ReadParams(TXIntFuncItem* item, int* state)
 void TLuaScriptFunctionsScaner::Scan(const QString& text, const TCancelTest& cancelled)
 {
   FItems.clear();
-  FTable.Clear();
   FText = text;
   FLexer.ResetRange();
   FLexer.SetLine(FText, 1);
-  QString prev; // a name that may be assigned a function
-  QString name;
+  RDottedName prev; // a name that may be assigned a function
+  RDottedName name;
   auto finish = [this](std::unique_ptr<TXIntFuncItem> item, int state) {
     if (item->Name.isEmpty() && state == dsUndecided)
       state = dsBad;
@@ -138,15 +145,15 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text, const TCancelTest& can
     const bool plain = ReadDottedName(&prev);
     if (FLexer.GetEol())
       break;
-    if (!prev.isEmpty()) {
+    if (!prev.IsEmpty()) {
       if (!FLexer.IsSymbol(u'=')) {
-        prev.truncate(0);
+        prev.Clear();
         continue; // look at this token again
       }
       SkipBlanks(true);
     }
     // a keyword token is lower case already: `function2` is one too, but of another length
-    if (FLexer.GetTokenKind() == tkKey && FLexer.GetTokenView() == u"function") {
+    if (FLexer.GetTokenKind() == tkKey && FLexer.GetTokenView() == FunctionWord) {
       auto item = std::make_unique<TXIntFuncItem>();
       int state = dsUndecided;
       item->Position = FLexer.GetTokenPos();
@@ -156,17 +163,17 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text, const TCancelTest& can
         break;
       }
       if (ReadDottedName(&name)) {
-        item->Name = name;
+        item->Name = name.Text(FText);
         if (FLexer.IsSymbol(u':') && !ReadMethodName(item.get()))
           state = dsBad;
-      } else if (!name.isEmpty()) {
-        item->Name = name;
+      } else if (!name.IsEmpty()) {
+        item->Name = name.Text(FText);
         state = dsBad;
-      } else if (prev.isEmpty()) {
+      } else if (prev.IsEmpty()) {
         item->Name = UnknownName;
         state = dsBad;
       } else {
-        item->Name = prev;
+        item->Name = prev.Text(FText);
         if (!plain)
           state = dsBad;
       }
@@ -178,14 +185,20 @@ void TLuaScriptFunctionsScaner::Scan(const QString& text, const TCancelTest& can
       }
       finish(std::move(item), state);
     }
-    prev.truncate(0);
+    prev.Clear();
     FLexer.Next();
   }
+}
+
+TLuaLibTable TLuaScriptFunctionsScaner::FunctionTable() const
+{
+  TLuaLibTable table;
   // The name with its parameter list, so that `a.b.c(x)` records the tables `a` and `a.b`; a
   // method's table is the name before its `:`.
   for (const auto& item : FItems) {
     const QString name = item->Name.section(u':', 0, 0);
     if (name.contains(u'.')) // a plain name has no table to record
-      FTable.AddFromFunctionDef(name + u'(' + item->ParamsText() + u')');
+      table.AddFromFunctionDef(name + u'(' + item->ParamsText() + u')');
   }
+  return table;
 }

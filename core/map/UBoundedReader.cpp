@@ -35,19 +35,22 @@ void ReadFileLoop(QFile& file, const std::function<void(const char*, qsizetype)>
 
 } // namespace
 
-TBoundedReader::TBoundedReader(QString fileName, const TKRPManager* package, int index)
-    : FFileName(std::move(fileName)), FPackage(package), FIndex(index)
+TBoundedReader::TBoundedReader(QString fileName, const TKRPManager* package, int index, TKRPReadAhead* readAhead)
+    : FFileName(std::move(fileName)), FPackage(package), FIndex(index), FReadAhead(readAhead)
 {
 }
 
-TBoundedReader TBoundedReader::File(const QString& fileName) { return TBoundedReader(fileName, nullptr, -1); }
+TBoundedReader TBoundedReader::File(const QString& fileName) { return TBoundedReader(fileName, nullptr, -1, nullptr); }
 
-TBoundedReader TBoundedReader::Entry(const TKRPManager& package, int index) { return TBoundedReader({}, &package, index); }
+TBoundedReader TBoundedReader::Entry(const TKRPManager& package, int index, TKRPReadAhead* readAhead)
+{
+  return TBoundedReader({}, &package, index, readAhead);
+}
 
 QByteArray TBoundedReader::ReadAll(qsizetype limit) const
 {
   if (FPackage)
-    return FPackage->ExtractAt(FIndex, limit);
+    return FPackage->ExtractAt(FIndex, limit, FReadAhead);
   QFile file(FFileName);
   OpenToRead(file);
   // A device or a pipe states no size: its reads are counted instead.
@@ -67,7 +70,7 @@ QByteArray TBoundedReader::ReadAll(qsizetype limit) const
 void TBoundedReader::ReadPieces(const std::function<void(const char*, qsizetype)>& sink) const
 {
   if (FPackage) {
-    FPackage->ExtractAtTo(FIndex, sink);
+    FPackage->ExtractAtTo(FIndex, sink, FReadAhead);
     return;
   }
   QFile file(FFileName);

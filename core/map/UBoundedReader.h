@@ -4,6 +4,7 @@
 #include <functional>
 
 class TKRPManager;
+class TKRPReadAhead;
 
 // The largest script or text read whole: far above any real one, far below what a deflate bomb
 // or a device such as /dev/zero would make of memory.
@@ -16,7 +17,8 @@ constexpr qsizetype MaxTextSize = 64 * 1024 * 1024;
 class TBoundedReader {
 public:
   static TBoundedReader File(const QString& fileName);
-  static TBoundedReader Entry(const TKRPManager& package, int index);
+  // `readAhead`, when given, serves a walk over many entries of the package (TKRPReadAhead).
+  static TBoundedReader Entry(const TKRPManager& package, int index, TKRPReadAhead* readAhead = nullptr);
 
   // The whole content; more than `limit` bytes is refused.
   QByteArray ReadAll(qsizetype limit = MaxTextSize) const;
@@ -24,9 +26,10 @@ public:
   void ReadPieces(const std::function<void(const char* data, qsizetype size)>& sink) const;
 
 private:
-  TBoundedReader(QString fileName, const TKRPManager* package, int index);
+  TBoundedReader(QString fileName, const TKRPManager* package, int index, TKRPReadAhead* readAhead);
 
   QString FFileName;
   const TKRPManager* FPackage = nullptr;
   int FIndex = -1;
+  TKRPReadAhead* FReadAhead = nullptr;
 };

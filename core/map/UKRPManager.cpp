@@ -3,6 +3,7 @@
 #include "core/map/UKRPDirectory.h"
 #include "core/map/UKRPNames.h"
 #include "core/map/UKRPOpenError.h"
+#include "core/map/UKRPReadAhead.h"
 #include "core/map/UKRPSave.h"
 
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 #include <zlib.h>
 
@@ -151,7 +153,8 @@ int TKRPManager::IndexOf(const QString& path) const
   return -1;
 }
 
-void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink) const
+void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink,
+                              TKRPReadAhead* readAhead) const
 {
   const REntry& e = FEntries.at(index);
   const auto failure = [&](const QString& why) { return ReadError(ItemName(index), FFileName, why); };
@@ -159,21 +162,41 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
     throw failure(QStringLiteral("the entry is encrypted"));
   if (e.Method != 0 && e.Method != 8)
     throw failure(QStringLiteral("compression method %1 is not supported").arg(e.Method));
-  const TReadAt read = [this](char* data, qint64 size, qint64 at) { return FFile->ReadAt(data, size, at); };
+  const auto readAt = [&](char* data, qint64 size, qint64 at) {
+    return readAhead ? readAhead->ReadAt(*FFile, data, size, at) : FFile->ReadAt(data, size, at);
+  };
   RRecord r;
   r.Offset = e.Offset;
-  const qint64 start = DataStart(read, r);
+  const qint64 start = DataStart(readAt, r);
   if (start < 0 || quint64(start) + e.CompressedSize > quint64(FFile->Size()))
     throw failure(QStringLiteral("damaged data: its local header does not add up"));
-  z_stream z{};
   const bool deflated = e.Method == 8;
-  if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK)
-    throw EKmseError(QStringLiteral("Out of memory."));
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(deflated ? &z : nullptr, inflateEnd);
+  z_stream own{};
+  z_stream* zs = nullptr;
+  if (deflated) {
+    zs = readAhead ? readAhead->Inflater() : inflateInit2(&own, -MAX_WBITS) == Z_OK ? &own : nullptr;
+    if (!zs)
+      throw EKmseError(QStringLiteral("Out of memory."));
+  }
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(zs == &own ? &own : nullptr, inflateEnd);
+  z_stream& z = deflated ? *zs : own;
   // Buffers no larger than the entry: a walk over many tiny entries would otherwise spend its
   // time clearing them.
-  std::vector<char> in(size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)))),
-      out(deflated ? size_t(std::min<quint64>(quint64(Chunk), e.Size + 1)) : 0);
+  const size_t inSize = size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)));
+  size_t outSize = deflated ? size_t(std::min<quint64>(quint64(Chunk), e.Size + 1)) : 0;
+  std::vector<char> ownIn, ownOut;
+  char* in = nullptr;
+  char* out = nullptr;
+  if (readAhead) {
+    // Kept buffers need no clearing: room for zlib's fast loop, which wants 258 bytes.
+    outSize = deflated ? std::max<size_t>(outSize, 1024) : 0;
+    std::tie(in, out) = readAhead->Buffers(inSize, outSize);
+  } else {
+    ownIn.resize(inSize);
+    ownOut.resize(outSize);
+    in = ownIn.data();
+    out = ownOut.data();
+  }
   quint32 crc = 0;
   quint64 made = 0;
   auto give = [&](const char* data, qint64 size) {
@@ -186,25 +209,25 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
   };
   bool ended = !deflated;
   for (quint64 done = 0; done < e.CompressedSize;) {
-    const qint64 n = qint64(std::min<quint64>(in.size(), e.CompressedSize - done));
-    if (!FFile->ReadAt(in.data(), n, start + qint64(done)))
+    const qint64 n = qint64(std::min<quint64>(inSize, e.CompressedSize - done));
+    if (!readAt(in, n, start + qint64(done)))
       throw failure(FFile->ErrorString());
     done += quint64(n);
     if (!deflated) {
-      give(in.data(), n);
+      give(in, n);
       continue;
     }
     if (ended)
       break; // bytes after the end of the stream change nothing
-    z.next_in = reinterpret_cast<Bytef*>(in.data());
+    z.next_in = reinterpret_cast<Bytef*>(in);
     z.avail_in = uInt(n);
     while (z.avail_in > 0 && !ended) {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = uInt(out.size());
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = uInt(outSize);
       const int result = inflate(&z, Z_NO_FLUSH);
       if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
         throw failure(QStringLiteral("damaged data: %1").arg(QString::fromLatin1(z.msg ? z.msg : "not a Deflate stream")));
-      give(out.data(), qint64(out.size()) - z.avail_out);
+      give(out, qint64(outSize) - z.avail_out);
       ended = result == Z_STREAM_END;
       if (result == Z_BUF_ERROR)
         throw failure(QStringLiteral("damaged data: not a Deflate stream"));
@@ -212,12 +235,12 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
   }
   if (deflated) { // what the stream still holds once all input is in
     while (!ended) {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = uInt(out.size());
+      z.next_out = reinterpret_cast<Bytef*>(out);
+      z.avail_out = uInt(outSize);
       const int result = inflate(&z, Z_FINISH);
       if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && z.avail_out == 0))
         throw failure(QStringLiteral("damaged data: its stream ends early"));
-      give(out.data(), qint64(out.size()) - z.avail_out);
+      give(out, qint64(outSize) - z.avail_out);
       ended = result == Z_STREAM_END;
     }
   }
@@ -242,14 +265,14 @@ std::optional<QByteArray> TKRPManager::Extract(const QString& path, qsizetype li
   return ExtractAt(index, limit);
 }
 
-QByteArray TKRPManager::ExtractAt(int index, qsizetype limit) const
+QByteArray TKRPManager::ExtractAt(int index, qsizetype limit, TKRPReadAhead* readAhead) const
 {
   const REntry& e = FEntries.at(index);
   if (e.Size > quint64(limit))
     throw ReadError(ItemName(index), FFileName, QStringLiteral("larger than %1 MB").arg(limit / (1024 * 1024)));
   QByteArray data;
   data.reserve(qsizetype(e.Size)); // within the limit, and the reads stop at it
-  ExtractAtTo(index, [&data](const char* bytes, qsizetype size) { data.append(bytes, size); });
+  ExtractAtTo(index, [&data](const char* bytes, qsizetype size) { data.append(bytes, size); }, readAhead);
   return data;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 struct RKRPChanges;
+class TKRPReadAhead;
 
 // The map package (a ZIP archive): the one object that touches the package file. Every change
 // is written at once (to a new file in the same folder that then takes the package's name) and
@@ -38,9 +39,11 @@ public:
   bool ExtractTo(const QString& path, const std::function<void(const char*, qsizetype)>& sink) const;
   // The bytes of the entry at that index (0 <= index < Count()); as Extract. An entry whose
   // stated size is over `limit` is refused before anything is inflated.
-  QByteArray ExtractAt(int index, qsizetype limit = MaxEntrySize) const;
-  // As ExtractTo, for the entry at that index.
-  void ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink) const;
+  QByteArray ExtractAt(int index, qsizetype limit = MaxEntrySize, TKRPReadAhead* readAhead = nullptr) const;
+  // As ExtractTo, for the entry at that index. A walk over many entries may pass what it keeps
+  // between them, to ExtractAt as well (see TKRPReadAhead).
+  void ExtractAtTo(int index, const std::function<void(const char*, qsizetype)>& sink,
+                   TKRPReadAhead* readAhead = nullptr) const;
   static constexpr qsizetype MaxEntrySize = 1024 * 1024 * 1024; // what one entry may hold in memory
   QString FindMapXdb() const;
   QString MapFolder() const { return FMapFolder; }

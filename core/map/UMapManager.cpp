@@ -165,14 +165,15 @@ void TMapManager::Rebuild()
       external.push_back(FEntries.At(i));
   FEntries.Clear();
   FEntries.Reserve((FArchive ? FArchive->Count() : 0) + int(external.size()));
+  const QString source = ArchiveFileName();
   if (FArchive)
     for (int i = 0; i < FArchive->Count(); ++i) {
       RMapEntry entry;
       entry.Kind = mekArchive;
-      entry.Source = FArchive->FileName();
+      entry.Source = source;
       entry.Packed = true;
       entry.Path = FArchive->ItemName(i);
-      FEntries.Add(entry);
+      FEntries.Add(std::move(entry));
     }
   if (FCache) {
     // A game file replaces the package entry of its path (the first of equal paths). Looked up

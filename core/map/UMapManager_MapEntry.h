@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 enum TMapEntryKind : std::uint8_t {
@@ -23,11 +24,12 @@ struct RMapEntry {
 // The map's entries in insertion order. Path comparisons ignore letter case.
 class TMapEntryCollection {
 public:
-  void Add(const RMapEntry& entry) { FItems.push_back(entry); }
+  void Add(RMapEntry entry) { FItems.push_back(std::move(entry)); }
   void Reserve(int count) { FItems.reserve(size_t(count)); }
   void Clear() { FItems.clear(); }
   int Count() const { return int(FItems.size()); }
   RMapEntry At(int index) const { return FItems.at(size_t(index)); }
+  const RMapEntry& operator[](int index) const { return FItems.at(size_t(index)); }
   void Replace(int index, const RMapEntry& entry) { FItems.at(size_t(index)) = entry; }
   QString PathAt(int index) const { return FItems.at(size_t(index)).Path; }
   TMapEntryKind KindAt(int index) const { return FItems.at(size_t(index)).Kind; }

@@ -15,8 +15,6 @@ QString DecodeUnicode(QStringConverter::Encoding encoding, const QByteArray& byt
   return decoder.decode(bytes);
 }
 
-bool IsLineBreak(char16_t c) { return c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x2028 || c == 0x2029; }
-
 } // namespace
 
 QString NormalizeLineEnds(QString text)
@@ -28,7 +26,7 @@ QString NormalizeLineEnds(QString text)
   // of its time.
   qsizetype i = 0;
   for (; i < n; ++i)
-    if (IsLineBreak(s[i])) {
+    if (IsMapLineBreak(s[i])) {
       if (s[i] != '\r' || i + 2 >= n || s[i + 1] != '\n')
         break;
       ++i;
@@ -43,7 +41,7 @@ QString NormalizeLineEnds(QString text)
   out.append(QStringView(s, i));
   while (i < n) {
     qsizetype run = i;
-    while (run < n && !IsLineBreak(s[run]))
+    while (run < n && !IsMapLineBreak(s[run]))
       ++run;
     out.append(QStringView(s + i, run - i));
     if (run == n)

@@ -11,3 +11,5 @@ QString DecodeMapText(const QByteArray& bytes);
 QByteArray EncodeMapText(const QString& text);
 // The line rule alone: the lines joined with CR LF.
 QString NormalizeLineEnds(QString text);
+// Whether the character ends a line by that rule (a CR LF pair ends one line).
+inline bool IsMapLineBreak(char16_t c) { return char16_t(c - u'\n') <= 3 || char16_t(c | 1) == 0x2029; }

@@ -7,12 +7,6 @@ namespace {
 
 constexpr qsizetype BlockSize = 64 * 1024; // characters gathered before a block goes out
 
-bool IsLineBreak(QChar c)
-{
-  const char16_t u = c.unicode();
-  return u == '\n' || u == '\r' || u == 0x0B || u == 0x0C || u == 0x2028 || u == 0x2029;
-}
-
 } // namespace
 
 TMapTextLines::TMapTextLines(QString name, TBlockSink sink, qsizetype maxLine)
@@ -20,9 +14,9 @@ TMapTextLines::TMapTextLines(QString name, TBlockSink sink, qsizetype maxLine)
 {
 }
 
-void TMapTextLines::Read(const TBoundedReader& input, const QString& name, const TBlockSink& sink)
+void TMapTextLines::Read(const TBoundedReader& input, const QString& name, TBlockSink sink)
 {
-  TMapTextLines lines(name, sink);
+  TMapTextLines lines(name, std::move(sink)); // one copy less for each of many small texts
   input.ReadPieces([&](const char* data, qsizetype size) { lines.Feed(data, size); });
   lines.Finish();
 }
@@ -92,7 +86,7 @@ void TMapTextLines::Flush(bool end)
     qsizetype i = FPending.size() - 1;
     if (FPending.endsWith(u'\r'))
       --i;
-    while (i >= FUnbroken && !IsLineBreak(FPending[i]))
+    while (i >= FUnbroken && !IsMapLineBreak(FPending[i].unicode()))
       --i;
     cut = i >= FUnbroken ? i + 1 : 0;
   }

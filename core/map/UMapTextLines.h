@@ -20,7 +20,7 @@ public:
   void Finish(); // the rest, after the last piece
 
   // The whole input through a reader of its own.
-  static void Read(const TBoundedReader& input, const QString& name, const TBlockSink& sink);
+  static void Read(const TBoundedReader& input, const QString& name, TBlockSink sink);
 
 private:
   void Start(const char* data, qsizetype size); // the first bytes: three or all there are

@@ -46,8 +46,33 @@ TSearchOptions TSearchInFilesOptions::GetSearchOptions() const
   return options;
 }
 
+namespace {
+
+// A path's last four characters lower-cased, or empty when one is not ASCII: the common case
+// then needs no case folding, which a walk over a hundred thousand entries felt.
+QLatin1StringView AsciiTail(QStringView path, char (&tail)[4])
+{
+  if (path.size() < 4)
+    return {};
+  for (int i = 0; i < 4; ++i) {
+    const char16_t c = path[path.size() - 4 + i].unicode();
+    if (c >= 128)
+      return {};
+    tail[i] = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+  }
+  return QLatin1StringView(tail, 4);
+}
+
+} // namespace
+
 bool TSearchInFilesOptions::SearchesPath(const QString& path) const
 {
+  char buffer[4];
+  if (const QLatin1StringView tail = AsciiTail(path, buffer); !tail.isNull() || path.size() < 4)
+    return tail == QLatin1StringView(".lua")   ? SearchLua
+           : tail == QLatin1StringView(".txt") ? SearchTxt
+           : tail == QLatin1StringView(".xdb") ? SearchXdb
+                                               : SearchOthers;
   if (path.endsWith(u".lua", Qt::CaseInsensitive))
     return SearchLua;
   if (path.endsWith(u".txt", Qt::CaseInsensitive))

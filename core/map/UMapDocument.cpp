@@ -69,7 +69,7 @@ void TMapDocument::WriteRecoveryCopy()
   if (!FRecovery || !FModified || !FTextSource)
     return;
   RRecoveryRecord record{FMapFile, FPath, FStamp, FText.Encoding(), FTextSource(),
-                         QDateTime::currentMSecsSinceEpoch()};
+                         QDateTime::currentMSecsSinceEpoch(), {}};
   try {
     FRecovery->Write(record);
     FOwnsCopy = true;

@@ -134,7 +134,7 @@ TEST_F(MapDocumentTest, RecoveryCopyHoldsTheTextUntilSavedOrClosed)
   EXPECT_TRUE(store.ForMap(Package).isEmpty());
 
   // Another run's copy stays until a document restores it.
-  store.Write({Package, "Maps/X/notes.txt", {}, TDocumentText::enUtf16LE, text, 1});
+  store.Write({Package, "Maps/X/notes.txt", {}, TDocumentText::enUtf16LE, text, 1, {}});
   {
     auto notes = Open("Maps/X/notes.txt");
     notes->SetRecovery(&store, Package);

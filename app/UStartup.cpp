@@ -2,6 +2,7 @@
 
 #include "app/UMainForm.h"
 #include "app/UQtTranslations.h"
+#include "core/base/UStringHash.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDataFolders.h"
 #include "core/settings/UDKConsts.h"
@@ -91,6 +92,7 @@ QString DataFoldersText(const QString& programDir, const QString& userDataDir)
 
 int RunKmse(int argc, char** argv)
 {
+  UseUnseededStringHash();
   // Help and version need no window (and no display).
   QStringList raw;
   for (int i = 1; i < argc; ++i)

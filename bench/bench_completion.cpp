@@ -21,6 +21,7 @@
 #include <ctime>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -93,19 +94,28 @@ struct TPage {
     Settle();
   }
   // What the last change left to do (the check and the outline on their workers, then their
-  // display) is done before the next timed operation, as when the user pauses.
+  // display) is done before the next timed operation, as when the user pauses. A caret move
+  // is reported while the editor paints, so the trim of the line it left comes after that
+  // paint and changes the text once more.
   void Settle()
   {
-    while (!Frame.MessagesAreCurrent())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QCoreApplication::processEvents();
+    do {
+      while (!Frame.MessagesAreCurrent())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      SettleEvents();
+    } while (!Frame.MessagesAreCurrent());
   }
 };
 
+// One page for all the benchmarks, gone before the application (its widgets need it).
 TPage& Page()
 {
-  static TPage page;
-  return page;
+  static std::unique_ptr<TPage> page;
+  if (!page) {
+    page = std::make_unique<TPage>();
+    qAddPostRoutine([] { page.reset(); });
+  }
+  return *page;
 }
 
 // The whole activation: library refresh (not due), script parse, word scan, list build, paint.
@@ -154,8 +164,8 @@ void BM_WordMarks(benchmark::State& state)
 {
   TPage& p = Page();
   int n = 0;
-  // Leaving the line the previous benchmark typed trims its trailing blanks: a change of the
-  // text, whose check is not the word marks' work.
+  // Leaving the lines the previous benchmark typed trims their trailing blanks (all of them at
+  // once): a change of the text, settled before the first selection as after a user's pause.
   MeasurePerOperation(state, [&] { p.Editor->setCursorPosition(0, 0); p.Settle(); }, [&] {
     const int line = 1 + 10 * (n++ % 900);
     p.Editor->setSelection(line, 28, line, 32);

@@ -1,5 +1,6 @@
 #include "tools/UToolCommand.h"
 #include "core/base/UErrors.h"
+#include "core/base/UStringHash.h"
 #include "core/settings/ULanguageManager.h"
 #include "core/settings/UStartLanguage.h"
 
@@ -93,6 +94,7 @@ int FinishOutput(int exit)
 
 int main(int argc, char** argv)
 {
+  UseUnseededStringHash();
   QCoreApplication app(argc, argv);
   QStringList raw = app.arguments().mid(1);
   QString commandName;

@@ -219,6 +219,7 @@ void TLuaFrame::SetupEditor()
   ShowBookmarks(ed, gtGlyphs);
   FreeEditorKeys(ed);
   FTrimmer = new TTrailingSpaceTrimmer(ed);
+  connect(FTrimmer, &TTrailingSpaceTrimmer::Trimmed, this, &TLuaFrame::RefreshAfterChange);
   new TLuaBlockIndenter(ed); // owned by the editor
   ed->viewport()->setMouseTracking(true);
   ed->installEventFilter(this);
@@ -400,7 +401,7 @@ void TLuaFrame::ParseScriptFunctions(const QString& text)
 void TLuaFrame::ScriptTextChanged()
 {
   ++FChanges;
-  if (!FQuiet)
+  if (!FQuiet && !FTrimmer->IsTrimming()) // a trim refreshes once, after its last line
     RefreshAfterChange();
 }
 

@@ -90,13 +90,14 @@ void TLuaCompletionPopup::ShowAt(const QPoint& globalBelowCaret, const QString& 
   setToolTip(title);
   FList->setCurrentIndex(FModel.index(0));
   move(globalBelowCaret);
-  FitToRows();
+  const int widest = WidestRowInView(); // measuring the rows' text is the costly part
+  FitToRows(widest);
   QPoint at = globalBelowCaret;
   const QRect area = ScreenArea();
   if (!area.isEmpty() && at.y() + height() > area.bottom())
     at.ry() -= height() + 20; // above the caret line
   move(at);
-  FitToRows(); // keeps it on the screen from where it stands now
+  FitToRows(widest); // keeps it on the screen from where it stands now
   show();
 }
 
@@ -108,13 +109,24 @@ QRect TLuaCompletionPopup::ScreenArea() const
 
 void TLuaCompletionPopup::FitToRows()
 {
+  FitToRows(WidestRowInView());
+}
+
+int TLuaCompletionPopup::WidestRowInView() const
+{
   const int count = FModel.rowCount();
-  const int rows = qBound(1, count, VisibleRows);
   const int top = count ? qMax(0, FList->indexAt(QPoint(1, 1)).row()) : 0;
   const RMarkupPaintOptions o{FList->font(), {}, false, FDelegate->ColumnStops};
   int widest = 0;
   for (int row = top; row < qMin(count, top + VisibleRows); ++row)
     widest = qMax(widest, MarkupWidth(FModel.data(FModel.index(row), MarkupRunsRole).value<TMarkupRuns>(), o));
+  return widest;
+}
+
+void TLuaCompletionPopup::FitToRows(int widest)
+{
+  const int count = FModel.rowCount();
+  const int rows = qBound(1, count, VisibleRows);
   // The list's frame, the window's box and the layout's margin of 1 on each side.
   const int frame = 2 * (FList->frameWidth() + frameWidth() + 1);
   const int scrollBar = count > VisibleRows ? FList->verticalScrollBar()->sizeHint().width() : 0;

@@ -51,6 +51,8 @@ public:
 
 private:
   QRect ScreenArea() const;
+  int WidestRowInView() const;
+  void FitToRows(int widest);
 
   TLuaCompletionModel FModel;
   TMarkupItemDelegate* FDelegate;

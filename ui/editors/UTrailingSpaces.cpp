@@ -1,7 +1,6 @@
 #include "ui/editors/UTrailingSpaces.h"
 
 #include <Qsci/qsciscintilla.h>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 TTrailingSpaceTrimmer::TTrailingSpaceTrimmer(QsciScintilla* editor) : QObject(editor), FEditor(editor)
@@ -46,7 +45,7 @@ void TTrailingSpaceTrimmer::CaretMoved(int line)
 void TTrailingSpaceTrimmer::TrimLeftLines()
 {
   FPending = false;
-  QScopedValueRollback trimming(FTrimming, true);
+  FTrimming = true;
   int caretLine, caretIndex;
   FEditor->getCursorPosition(&caretLine, &caretIndex);
   bool grouped = false;
@@ -72,6 +71,9 @@ void TTrailingSpaceTrimmer::TrimLeftLines()
     }
     FEditor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, blank, end - blank);
   }
-  if (grouped)
+  FTrimming = false;
+  if (grouped) {
     FEditor->endUndoAction();
+    emit Trimmed();
+  }
 }

@@ -6,6 +6,8 @@ class QsciScintilla;
 // Trims the trailing blanks of the lines the user edits once the caret has left them; lines
 // the user did not edit keep every byte. Edited lines carry an invisible marker, so they are
 // followed through insertions and deletions above them. The trim is an undo step of its own.
+// The editor reports each trimmed line as a change while IsTrimming(); Trimmed() follows once,
+// so a page refreshes once for the lines left together.
 class TTrailingSpaceTrimmer : public QObject {
   Q_OBJECT
 public:
@@ -16,6 +18,10 @@ public:
   void Forget();
   // Trims every edited line except the caret's; run by itself after a caret move.
   void TrimLeftLines();
+  bool IsTrimming() const { return FTrimming; }
+
+signals:
+  void Trimmed(); // after a trim that changed the text
 
 private:
   void TextModified(int position, int type, int linesAdded);

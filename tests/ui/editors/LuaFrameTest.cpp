@@ -123,6 +123,21 @@ TEST_F(LuaFrameTest, LoadedPageIsCheckedAndNotModified)
   EXPECT_FALSE(Editor()->isUndoAvailable());
 }
 
+// Blanks typed at the ends of two lines, trimmed together when the caret leaves them: the page
+// follows the trim and is back to the saved text.
+TEST_F(LuaFrameTest, TrimmedBlanksLeaveThePageAsSaved)
+{
+  Editor()->setCursorPosition(1, 20);
+  Editor()->insert(QStringLiteral("  "));
+  Editor()->setCursorPosition(2, 26);
+  Editor()->insert(QStringLiteral(" \t"));
+  EXPECT_TRUE(Frame.IsModified());
+  Editor()->setCursorPosition(3, 0);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Text() == Script.chopped(2); }));
+  EXPECT_FALSE(Frame.IsModified());
+  EXPECT_EQ(MessageKind(), TLuaMessagesModel::mkSuccess);
+}
+
 TEST_F(LuaFrameTest, TypingChecksRescansAndMarksTheGutter)
 {
   Editor()->setCursorPosition(Editor()->lines() - 1, 3);

@@ -38,3 +38,29 @@ TEST(TrailingSpaces, OnlyTheLinesTheUserEditedAreTrimmedOnceLeft)
   MoveTo(editor, 3, 0);
   EXPECT_EQ(editor.text(), QStringLiteral("a   x  \nb \t\nc\n\n"));
 }
+
+// Lines left together are trimmed as one step: the editor's changes come while the trimmer
+// says so, and one Trimmed() after them (a page refreshes once, not once a line).
+TEST(TrailingSpaces, LinesLeftTogetherAreTrimmedAsOneStep)
+{
+  QsciScintilla editor;
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  auto* trimmer = new TTrailingSpaceTrimmer(&editor);
+  editor.setText(QStringLiteral("a\nb\nc\nd\n"));
+  trimmer->Forget();
+  MoveTo(editor, 0, 1);
+  editor.insert(QStringLiteral(" \n1 \n2 \n3  ")); // four edited lines; the caret stays on the first
+  int changesOutside = 0, trims = 0;
+  QObject::connect(&editor, &QsciScintilla::textChanged, [&] { changesOutside += !trimmer->IsTrimming(); });
+  QObject::connect(trimmer, &TTrailingSpaceTrimmer::Trimmed, [&] { ++trims; });
+
+  MoveTo(editor, 5, 0);
+  EXPECT_EQ(editor.text(), QStringLiteral("a\n1\n2\n3\nb\nc\nd\n"));
+  EXPECT_EQ(changesOutside, 0);
+  EXPECT_EQ(trims, 1);
+  editor.undo();
+  EXPECT_EQ(editor.text(), QStringLiteral("a \n1 \n2 \n3  \nb\nc\nd\n"));
+  MoveTo(editor, 4, 0); // nothing left to trim
+  EXPECT_EQ(trims, 1);
+}

@@ -257,21 +257,24 @@ TEST_F(MainFormTest, TextPageOffersSuggestionsForTheRightClickedWord)
   };
   const struct {
     long Caret, SelectionEnd, Click; // bytes: each Cyrillic letter takes two
-    QMenu* Shown;
+    bool Suggestions;                // else the editor menu
     QString Selected;
   } cases[] = {
-      {0, 0, 15, suggestions, {}},                        // from a known word to an unknown one
-      {15, 15, 4, Form->EditorMenu(), {}},                // and back
-      {11, 21, 15, suggestions, QStringLiteral("кошкв")}, // inside the selection: kept
-      {0, 10, 17, suggestions, {}},                       // outside it: dropped
+      {0, 0, 15, true, {}},                        // from a known word to an unknown one
+      {15, 15, 4, false, {}},                      // and back
+      {11, 21, 15, true, QStringLiteral("кошкв")}, // inside the selection: kept
+      {0, 10, 17, true, {}},                       // outside it: dropped
   };
   for (const auto& c : cases) {
     editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, c.Caret, c.SelectionEnd);
     rightClick(c.Click);
-    EXPECT_TRUE(c.Shown->isVisible()) << c.Click;
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown) << c.Click;
+    EXPECT_EQ(shown == suggestions, c.Suggestions) << c.Click;
+    if (!c.Suggestions)
+      EXPECT_EQ(shown->actions(), Form->EditorMenu()->actions()) << c.Click;
     EXPECT_EQ(editor->selectedText(), c.Selected) << c.Click;
-    suggestions->hide();
-    Form->EditorMenu()->hide();
+    shown->close();
   }
   SpellChecker().CloseDictionary();
 }

@@ -259,5 +259,5 @@ TEST_F(LuaNavigationPageTest, CommandsAndTheRenameDialogFollowTheLanguage)
     EXPECT_FALSE(dialog.OKButton()->isEnabled());
   }
   LanguageManager().SetCurrentLanguage(TLanguageManager::Russian);
-  EXPECT_EQ(Navigation()->acFindReferences->text(), QStringLiteral("Найти &ссылки"));
+  EXPECT_EQ(Navigation()->acFindReferences->text(), QStringLiteral("Най&ти ссылки"));
 }

@@ -24,14 +24,16 @@ static QString FormatCheckMessage(const char* name, const QString& message, int 
 RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint, const TCancelTest& cancelled)
 {
   RLuaPageCheck check;
-  check.Findings = CheckLuaSnapshot(snapshot, cancelled);
-  if (cancelled && cancelled())
-    return check;
-  const bool lua4Passed = check.Findings && (check.Findings->empty() || !check.Findings->front().Lua4);
-  if (lua4Passed && lint.Names && lint.Kinds) {
-    check.Analysis = std::make_shared<const TLuaAnalysis>(snapshot.Text);
-    check.Lint = LintLuaScript(*check.Analysis, *lint.Names, lint.Kinds);
-  }
+  std::function<void()> analyseAndLint; // makes its own parse: beside the compile, it adds no time
+  if (lint.Names && lint.Kinds)
+    analyseAndLint = [&] {
+      auto analysis = std::make_shared<const TLuaAnalysis>(snapshot.Text, cancelled);
+      if (cancelled && cancelled())
+        return;
+      check.Lint = LintLuaScript(*analysis, *lint.Names, lint.Kinds);
+      check.Analysis = std::move(analysis);
+    };
+  check.Findings = CheckLuaSnapshot(snapshot, cancelled, analyseAndLint);
   return check;
 }
 

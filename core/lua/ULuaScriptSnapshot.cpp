@@ -2,6 +2,7 @@
 #include "core/lua/USyntaxCheckerText.h"
 
 #include <future>
+#include <system_error>
 
 std::optional<std::vector<RLuaCheckFinding>> CheckLuaSnapshot(const RLuaScriptSnapshot& snapshot,
                                                               const TCancelTest& cancelled,
@@ -18,10 +19,16 @@ std::optional<std::vector<RLuaCheckFinding>> CheckLuaSnapshot(const RLuaScriptSn
   if (!findings.empty() || (cancelled && cancelled()))
     return findings;
   std::future<void> besideDone;
-  if (beside)
-    besideDone = std::async(std::launch::async, beside);
+  if (beside) {
+    try {
+      besideDone = std::async(std::launch::async, beside);
+    } catch (const std::system_error&) { // no thread to be had: it runs after the compile
+    }
+  }
   findings = engine(false);
   if (besideDone.valid())
     besideDone.get();
+  else if (beside)
+    beside();
   return findings;
 }

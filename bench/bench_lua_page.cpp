@@ -64,8 +64,10 @@ struct TPage {
   }
   void WaitForMessages()
   {
+    // Sleeps until the workers report, as the page's event loop does: processEvents with a
+    // time limit never waits, and spinning on it would take a core from the workers.
     while (!Frame.MessagesAreCurrent())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents(); // their repaint
   }
   TMapManager Map; // no package open: the script is not one of its entries

@@ -351,7 +351,7 @@ void TLuaAnalysisBuilder::BlockEnd(size_t end)
 
 // --- TLuaAnalysis ---------------------------------------------------------------------------
 
-TLuaAnalysis::TLuaAnalysis(const QString& text) : FText(text)
+TLuaAnalysis::TLuaAnalysis(const QString& text, const TCancelTest& cancelled) : FText(text)
 {
   const QByteArray bytes = ParserBytes(text);
   FRefs.reserve(size_t(text.size() / 8)); // about one name in eight characters of a script
@@ -359,6 +359,7 @@ TLuaAnalysis::TLuaAnalysis(const QString& text) : FText(text)
   TLuaAnalysisBuilder builder(*this, bytes.constData(), size_t(bytes.size()));
   TLua4Parser parser(bytes.constData(), size_t(bytes.size()), "script");
   parser.SetObserver(&builder);
+  parser.SetCancelTest(cancelled);
   try {
     parser.Parse();
     builder.Finish(text.size());

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/UCancelTest.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -51,7 +53,8 @@ struct RLuaFunction {
 class TLuaAnalysis {
 public:
   TLuaAnalysis() = default;
-  explicit TLuaAnalysis(const QString& text);
+  // Cancelled: stops early, with an analysis that means nothing.
+  explicit TLuaAnalysis(const QString& text, const TCancelTest& cancelled = {});
 
   const QString& Text() const { return FText; }
   bool Complete() const { return FErrorOffset < 0; }

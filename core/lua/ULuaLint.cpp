@@ -105,12 +105,16 @@ const TLuaLintNames::RFunction* TLuaLintNames::Function(const QString& fullName)
 
 TNearestNames::TNearestNames(const QSet<QString>& names)
 {
-  for (const QString& n : names) {
-    QString& same = FByLowerCase[n.toLower()];
-    if (same.isEmpty() || n < same)
-      same = n;
-    FByLength[n.size()].append(n);
-  }
+  for (const QString& n : names)
+    Add(n);
+}
+
+void TNearestNames::Add(const QString& name)
+{
+  QString& same = FByLowerCase[name.toLower()];
+  if (same.isEmpty() || name < same)
+    same = name;
+  FByLength[name.size()].append(name);
 }
 
 QString TNearestNames::Nearest(const QString& name) const
@@ -154,24 +158,29 @@ std::vector<RLuaLintWarning> LintLuaScript(const TLuaAnalysis& analysis, const T
     result.push_back({kind, r.Start, r.End, message});
   };
   std::optional<TNearestNames> nearest; // made when first needed
-  QHash<QString, QString> suggestions;
+  // A global read a thousand times is looked up and worded once: its warning, empty when the
+  // libraries know it.
+  std::vector<std::optional<QString>> undefined(symbols.size());
   for (const RLuaReference& r : refs) {
     const RLuaSymbol& s = symbols[size_t(r.Symbol)];
     const bool global = s.Kind == skGlobal || s.Kind == skField;
-    if (on(lkUndefinedGlobal) && s.Kind == skGlobal && (r.Kind == rkRead || r.Kind == rkCall) && !written[size_t(r.Symbol)] &&
-        !names.IsKnownGlobal(s.Name)) {
-      if (!nearest) {
-        QSet<QString> candidates = names.Globals();
-        for (size_t i = 0; i < symbols.size(); ++i)
-          if (symbols[i].Kind == skGlobal && written[i])
-            candidates.insert(symbols[i].Name);
-        nearest.emplace(candidates);
+    if (on(lkUndefinedGlobal) && s.Kind == skGlobal && (r.Kind == rkRead || r.Kind == rkCall) && !written[size_t(r.Symbol)]) {
+      std::optional<QString>& message = undefined[size_t(r.Symbol)];
+      if (!message && names.IsKnownGlobal(s.Name))
+        message = QString();
+      if (!message) {
+        if (!nearest) {
+          nearest.emplace(names.Globals());
+          for (size_t i = 0; i < symbols.size(); ++i)
+            if (symbols[i].Kind == skGlobal && written[i])
+              nearest->Add(symbols[i].Name);
+        }
+        const QString near = nearest->Nearest(s.Name);
+        message = near.isEmpty() ? QStringLiteral("undefined global '%1'").arg(s.Name)
+                                 : QStringLiteral("undefined global '%1'; did you mean '%2'?").arg(s.Name, near);
       }
-      if (!suggestions.contains(s.Name))
-        suggestions.insert(s.Name, nearest->Nearest(s.Name));
-      const QString near = suggestions.value(s.Name);
-      warn(lkUndefinedGlobal, r, near.isEmpty() ? QStringLiteral("undefined global '%1'").arg(s.Name)
-                                                : QStringLiteral("undefined global '%1'; did you mean '%2'?").arg(s.Name, near));
+      if (!message->isEmpty())
+        warn(lkUndefinedGlobal, r, *message);
     }
     const TLuaLintNames::RFunction* function = library[size_t(r.Symbol)];
     if (on(lkArgumentCount) && function && r.Kind == rkCall && r.Args >= 0) {

@@ -63,6 +63,8 @@ std::vector<RLuaLintWarning> LintLuaScript(const TLuaAnalysis& analysis, const T
 class TNearestNames {
 public:
   explicit TNearestNames(const QSet<QString>& names);
+  // One more name; adding one twice changes nothing.
+  void Add(const QString& name);
   QString Nearest(const QString& name) const;
 
 private:

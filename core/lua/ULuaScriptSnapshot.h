@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct RLuaScriptSnapshot {
 };
 
 // Lua 4.0, then Lua 5.1 when it passed; nothing for an empty text, which is not checked.
-// Safe to call from any thread. Cancelled: ends early, with findings that mean nothing.
+// Once Lua 4.0 passed, beside (when given) runs on a thread of its own while the Lua 5.1
+// compile runs, and has ended when this returns. Safe to call from any thread. Cancelled:
+// ends early, with findings that mean nothing.
 std::optional<std::vector<RLuaCheckFinding>> CheckLuaSnapshot(const RLuaScriptSnapshot& snapshot,
-                                                              const TCancelTest& cancelled = {});
+                                                              const TCancelTest& cancelled = {},
+                                                              const std::function<void()>& beside = {});

@@ -114,22 +114,25 @@ QString TDKConsts::Text(const char* name) const
 
 QString TDKConsts::Format(const QString& pattern, const QStringList& values)
 {
+  qsizetype size = pattern.size();
+  for (const QString& v : values)
+    size += v.size();
   QString out;
-  out.reserve(pattern.size());
+  out.reserve(size);
   qsizetype next = 0;
-  for (qsizetype i = 0; i < pattern.size(); ++i) {
-    const QChar c = pattern[i];
-    const QChar kind = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
-    if (c != u'%' || (kind != u's' && kind != u'u' && kind != u'%')) {
-      out += c;
+  qsizetype plain = 0; // start of the text not copied yet: copied a run at a time
+  for (qsizetype i = 0; i + 1 < pattern.size(); ++i) {
+    const QChar kind = pattern[i + 1];
+    if (pattern[i] != u'%' || (kind != u's' && kind != u'u' && kind != u'%'))
       continue;
-    }
-    ++i;
+    out += QStringView(pattern).mid(plain, i - plain);
     if (kind == u'%')
       out += u'%';
     else if (next < values.size())
       out += values[next++];
+    plain = ++i + 1;
   }
+  out += QStringView(pattern).mid(plain);
   return out;
 }
 

@@ -360,10 +360,12 @@ void TLuaFrame::UpdateGutterMarks()
   QVector<QPair<int, int>> shown;
   constexpr int Markers[] = {GlyphMarkerOfKind[0], GlyphMarkerOfKind[1], LintMarker};
   for (int line = synedtScript->markerFindNext(0, 0b111); line >= 0;
-       line = synedtScript->markerFindNext(line + 1, 0b111))
+       line = synedtScript->markerFindNext(line + 1, 0b111)) {
+    const unsigned atLine = synedtScript->markersAtLine(line);
     for (int marker : Markers)
-      if (synedtScript->markersAtLine(line) & (1u << marker))
+      if (atLine & (1u << marker))
         shown.append({line, marker});
+  }
   if (marks == shown)
     return;
   for (int marker : Markers) // the bookmarks stay

@@ -24,16 +24,24 @@ TLuaHighlights::TLuaHighlights(QsciScintilla* editor) : QObject(editor), FEditor
     editor->SendScintilla(Sci::SCI_INDICSETOUTLINEALPHA, indicator, 255L);
     editor->SendScintilla(Sci::SCI_INDICSETUNDER, indicator, 1L);
   }
-  connect(editor, &QsciScintilla::textChanged, this, [this] { FLights.SetNeedRefresh(); });
+  connect(editor, &QsciScintilla::textChanged, this, [this] {
+    FLights.SetNeedRefresh();
+    FBracketsStale = true;
+  });
   connect(editor, &QsciScintillaBase::SCN_UPDATEUI, this, &TLuaHighlights::UpdateUI);
 }
 
 void TLuaHighlights::UpdateUI(int updated)
 {
+  if (updated & Sci::SC_UPDATE_SELECTION)
+    FBracketsStale = true;
   if (!(updated & (Sci::SC_UPDATE_CONTENT | Sci::SC_UPDATE_SELECTION)))
     return;
   RefreshWordMarks();
-  RefreshBrackets();
+  // New marks or messages change the content too; the brackets only move with the text or
+  // the caret, and finding an unmatched one's partner reads the rest of the script.
+  if (FBracketsStale)
+    RefreshBrackets();
 }
 
 bool TLuaHighlights::SelectionIsWholeWord(const QString& word) const
@@ -93,8 +101,18 @@ void TLuaHighlights::SetupStyles()
   }
 }
 
+// Styles from where the styles end: colouring from the start would style again all the text
+// before the caret, a long script's megabyte at every key.
+void TLuaHighlights::StyleTo(long end)
+{
+  const long styled = FEditor->SendScintilla(Sci::SCI_GETENDSTYLED);
+  if (styled < end)
+    FEditor->SendScintilla(Sci::SCI_COLOURISE, styled, end);
+}
+
 void TLuaHighlights::RefreshBrackets()
 {
+  FBracketsStale = false;
   QPair<long, long> found{-1, -1};
   const long caret = FEditor->SendScintilla(Sci::SCI_GETCURRENTPOS);
   if (!FEditor->hasSelectedText()) {
@@ -111,12 +129,12 @@ void TLuaHighlights::RefreshBrackets()
       const long lastLine = FEditor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE) +
                             FEditor->SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
       const long screenEnd = FEditor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, lastLine);
-      FEditor->SendScintilla(Sci::SCI_COLOURISE, 0L, qMax(pos + 1, screenEnd));
+      StyleTo(qMax(pos + 1, screenEnd));
       // only brackets in code: strings and comments have styles of their own
       if (FEditor->SendScintilla(Sci::SCI_GETSTYLEAT, pos) == QsciLexerLua::Operator) {
         long match = FEditor->SendScintilla(Sci::SCI_BRACEMATCH, pos, 0L);
         if (match < 0 && FEditor->SendScintilla(Sci::SCI_GETENDSTYLED) < length) {
-          FEditor->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+          StyleTo(length);
           match = FEditor->SendScintilla(Sci::SCI_BRACEMATCH, pos, 0L);
         }
         found = {pos, match};

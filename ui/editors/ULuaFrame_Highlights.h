@@ -32,11 +32,13 @@ private:
   void UpdateUI(int updated);
   void RefreshWordMarks();
   void RefreshBrackets();
+  void StyleTo(long end);
   void SetupStyles();
   bool SelectionIsWholeWord(const QString& word) const;
 
   QsciScintilla* FEditor;
   TSelectionLights FLights;
   QPair<long, long> FBrackets{-1, -1};
+  bool FBracketsStale = true; // the text or the caret moved since they were found
   TSymbolLookup FSymbolLookup;
 };

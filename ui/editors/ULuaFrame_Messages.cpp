@@ -16,22 +16,41 @@ QString TLuaMessagesModel::FormatTime(const QDateTime& now)
 
 // The texts print the line as unsigned; a check that knows no line shows none rather than
 // a wrapped-around number.
-static QString FormatCheckMessage(const char* name, const QString& message, int line, const QString& time)
+static QString FormatCheckMessage(const QString& pattern, const QString& message, int line, const QString& time)
 {
-  return TDKConsts::Format(DKConsts().Text(name), {message, line < 0 ? QString() : QString::number(line), time});
+  return TDKConsts::Format(pattern, {message, line < 0 ? QString() : QString::number(line), time});
+}
+
+// In text order, each with its line: counted on the check's thread, not the page's.
+static void SortAndNumberLint(const QString& text, std::vector<RLuaLintWarning>& warnings, std::vector<int>& lines)
+{
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const RLuaLintWarning& a, const RLuaLintWarning& b) { return a.Start < b.Start; });
+  lines.reserve(warnings.size());
+  int line = 1;
+  qsizetype counted = 0; // the lines are counted once
+  for (const RLuaLintWarning& w : warnings) {
+    for (; counted < w.Start && counted < text.size(); ++counted)
+      if (EndsTextLine(text, counted))
+        ++line;
+    lines.push_back(line);
+  }
 }
 
 RLuaPageCheck CheckLuaPage(const RLuaScriptSnapshot& snapshot, const RLuaLintSetup& lint, const TCancelTest& cancelled)
 {
   RLuaPageCheck check;
-  check.Findings = CheckLuaSnapshot(snapshot, cancelled);
-  if (cancelled && cancelled())
-    return check;
-  const bool lua4Passed = check.Findings && (check.Findings->empty() || !check.Findings->front().Lua4);
-  if (lua4Passed && lint.Names && lint.Kinds) {
-    check.Analysis = std::make_shared<const TLuaAnalysis>(snapshot.Text);
-    check.Lint = LintLuaScript(*check.Analysis, *lint.Names, lint.Kinds);
-  }
+  std::function<void()> analyseAndLint; // makes its own parse: beside the compile, it adds no time
+  if (lint.Names && lint.Kinds)
+    analyseAndLint = [&] {
+      auto analysis = std::make_shared<const TLuaAnalysis>(snapshot.Text, cancelled);
+      if (cancelled && cancelled())
+        return;
+      check.Lint = LintLuaScript(*analysis, *lint.Names, lint.Kinds);
+      SortAndNumberLint(snapshot.Text, check.Lint, check.LintLines);
+      check.Analysis = std::move(analysis);
+    };
+  check.Findings = CheckLuaSnapshot(snapshot, cancelled, analyseAndLint);
   return check;
 }
 
@@ -48,13 +67,13 @@ void TLuaMessagesModel::Show(const RLuaPageCheck& check, const QDateTime& now)
   QVector<RMessageItem> items;
   const QString time = FormatTime(now);
   for (const RLuaCheckFinding& f : *check.Findings)
-    items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage("SLUA_ERROR_FMT", f.Message, f.Line, time)}
-                        : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage("SLUA_LUA5_WARN_FMT", f.Message, f.Line, time)});
+    items.append(f.Lua4 ? RMessageItem{mkLua4Error, f.Line, FormatCheckMessage(DKConsts().Text("SLUA_ERROR_FMT"), f.Message, f.Line, time)}
+                        : RMessageItem{mkLua5Warning, f.Line, FormatCheckMessage(DKConsts().Text("SLUA_LUA5_WARN_FMT"), f.Message, f.Line, time)});
   if (items.isEmpty())
     items.append({mkSuccess, -1, DKConsts().SLUA_HINT_FMT(time)});
   FAnalysis = check.Analysis;
   if (FAnalysis)
-    items += LintMessages(*FAnalysis, check.Lint, time);
+    items += LintMessages(check, time);
   if (items.size() == FItems.size()) { // one message replaces one: no relayout of the list
     FItems = std::move(items);
     emit dataChanged(index(0), index(int(FItems.size()) - 1));
@@ -65,23 +84,13 @@ void TLuaMessagesModel::Show(const RLuaPageCheck& check, const QDateTime& now)
   }
 }
 
-QVector<TLuaMessagesModel::RMessageItem> TLuaMessagesModel::LintMessages(const TLuaAnalysis& analysis,
-                                                                         const std::vector<RLuaLintWarning>& lint,
-                                                                         const QString& time)
+QVector<TLuaMessagesModel::RMessageItem> TLuaMessagesModel::LintMessages(const RLuaPageCheck& check, const QString& time)
 {
   QVector<RMessageItem> items;
-  const QString& text = analysis.Text();
-  int line = 1;
-  qsizetype counted = 0; // in text order: the lines are counted once
-  std::vector<RLuaLintWarning> warnings = lint;
-  std::stable_sort(warnings.begin(), warnings.end(),
-                   [](const RLuaLintWarning& a, const RLuaLintWarning& b) { return a.Start < b.Start; });
-  for (const RLuaLintWarning& w : warnings) {
-    for (; counted < w.Start && counted < text.size(); ++counted)
-      if (EndsTextLine(text, counted))
-        ++line;
-    items.append({mkLintWarning, line, FormatCheckMessage("SLUA_LINT_WARN_FMT", w.Message, line, time)});
-  }
+  items.reserve(qsizetype(check.Lint.size()));
+  const QString pattern = DKConsts().Text("SLUA_LINT_WARN_FMT");
+  for (size_t i = 0; i < check.Lint.size(); ++i)
+    items.append({mkLintWarning, check.LintLines[i], FormatCheckMessage(pattern, check.Lint[i].Message, check.LintLines[i], time)});
   return items;
 }
 

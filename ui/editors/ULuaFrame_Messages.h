@@ -18,7 +18,8 @@ struct RLuaLintSetup {
 struct RLuaPageCheck {
   std::optional<std::vector<RLuaCheckFinding>> Findings;
   std::shared_ptr<const TLuaAnalysis> Analysis;
-  std::vector<RLuaLintWarning> Lint;
+  std::vector<RLuaLintWarning> Lint; // in text order
+  std::vector<int> LintLines;        // the line of each, 1-based
 };
 // The engines, then the lint next to the Lua 5.1 check. Safe to call from any thread.
 // Cancelled: ends early, with a result that means nothing.
@@ -49,9 +50,8 @@ public:
   void SetLint(const RLuaLintSetup& lint) { FLint = lint; }
   // The analysis the last lint shown read; null when none ran.
   const std::shared_ptr<const TLuaAnalysis>& Analysis() const { return FAnalysis; }
-  // The lint warnings of an analysed script as messages, in text order.
-  static QVector<RMessageItem> LintMessages(const TLuaAnalysis& analysis, const std::vector<RLuaLintWarning>& warnings,
-                                            const QString& time);
+  // The lint warnings of a check as messages, in text order.
+  static QVector<RMessageItem> LintMessages(const RLuaPageCheck& check, const QString& time);
   // The mark the script is saved with: Lua 4.0 sees it in front, as the game will.
   void SetByteOrderMark(const QByteArray& mark) { FByteOrderMark = mark; }
   const QByteArray& ByteOrderMark() const { return FByteOrderMark; }

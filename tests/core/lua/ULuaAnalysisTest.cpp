@@ -135,6 +135,20 @@ TEST(LuaAnalysis, AScriptWithASyntaxErrorIsAnalysedUpToIt)
   EXPECT_EQ(analysis.Symbols()[size_t(analysis.References()[0].Symbol)].ScopeEnd, -1); // still open
 }
 
+// An analysis overtaken by new text stops at the first time it asks, as the checks do.
+TEST(LuaAnalysis, ACancelledAnalysisStopsAtItsFirstQuestion)
+{
+  QString text;
+  for (int i = 0; i < 20000; ++i)
+    text += QStringLiteral("a%1 = {1, 2, 3; x = \"text\"}\n").arg(i % 100);
+  int asked = 0;
+  EXPECT_TRUE(TLuaAnalysis(text, [&] { return ++asked < 0; }).Complete());
+  EXPECT_GT(asked, 5);
+  asked = 0;
+  EXPECT_FALSE(TLuaAnalysis(text, [&] { return ++asked > 0; }).Complete());
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(LuaAnalysis, RenameRefusesWhatWouldChangeTheMeaning)
 {
   const QString text = QStringLiteral(

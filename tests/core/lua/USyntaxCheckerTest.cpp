@@ -3,9 +3,11 @@
 #include "core/lua/ULua4SyntaxChecker.h"
 #include "core/lua/ULua5SyntaxChecker.h"
 #include "core/lua/ULuaScriptCheck.h"
+#include "core/lua/ULuaScriptSnapshot.h"
 #include "core/lua/USyntaxCheckerText.h"
 
 #include <QThread>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -205,4 +207,39 @@ TEST(SyntaxCheckers, ACancelledCheckStopsAtItsFirstQuestion)
     EXPECT_FALSE(CheckLuaScript(script, script, lua4, !lua4, 1251, [&] { return ++asked > 0; }).empty());
     EXPECT_EQ(asked, 1);
   }
+}
+
+// What runs beside the Lua 5.1 compile (the page's lint) runs only once Lua 4.0 passed, on a
+// thread of its own, and has ended when the check returns.
+TEST(SyntaxCheckers, TheWorkBesideLua5RunsOnlyWhenLua4Passed)
+{
+  struct Case {
+    const char* Script;
+    bool Beside;
+    std::vector<bool> Findings; // Lua4 of each
+  } cases[] = {
+      {"x = 1", true, {}},
+      {"function f()\r\n  local a = 1\r\n  return function() return %a end\r\nend", true, {false}},
+      {"x = = 1", false, {true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    std::atomic<bool> ended = false;
+    QThread* thread = nullptr;
+    const auto findings = CheckLuaSnapshot({QString::fromLatin1(c.Script)}, {}, [&] {
+      thread = QThread::currentThread();
+      QThread::msleep(20);
+      ended = true;
+    });
+    ASSERT_TRUE(findings);
+    std::vector<bool> lua4;
+    for (const RLuaCheckFinding& f : *findings)
+      lua4.push_back(f.Lua4);
+    EXPECT_EQ(lua4, c.Findings);
+    EXPECT_EQ(ended, c.Beside);
+    EXPECT_NE(thread, QThread::currentThread());
+  }
+  bool called = false;
+  EXPECT_FALSE(CheckLuaSnapshot({}, {}, [&] { called = true; })); // an empty text is not checked
+  EXPECT_FALSE(called);
 }

@@ -271,8 +271,9 @@ TEST_F(MainFormTest, TextPageOffersSuggestionsForTheRightClickedWord)
     auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(shown) << c.Click;
     EXPECT_EQ(shown == suggestions, c.Suggestions) << c.Click;
-    if (!c.Suggestions)
+    if (!c.Suggestions) {
       EXPECT_EQ(shown->actions(), Form->EditorMenu()->actions()) << c.Click;
+    }
     EXPECT_EQ(editor->selectedText(), c.Selected) << c.Click;
     shown->close();
   }

@@ -226,7 +226,7 @@ TEST(SyntaxCheckers, TheWorkBesideLua5RunsOnlyWhenLua4Passed)
     SCOPED_TRACE(c.Script);
     std::atomic<bool> ended = false;
     QThread* thread = nullptr;
-    const auto findings = CheckLuaSnapshot({QString::fromLatin1(c.Script)}, {}, [&] {
+    const auto findings = CheckLuaSnapshot({QString::fromLatin1(c.Script), {}, 1251}, {}, [&] {
       thread = QThread::currentThread();
       QThread::msleep(20);
       ended = true;

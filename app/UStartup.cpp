@@ -2,7 +2,7 @@
 
 #include "app/UMainForm.h"
 #include "app/UQtTranslations.h"
-#include "core/base/UStringHash.h"
+#include "core/base/UProcessSetup.h"
 #include "core/settings/UAppIniOptions.h"
 #include "core/settings/UDataFolders.h"
 #include "core/settings/UDKConsts.h"
@@ -92,7 +92,7 @@ QString DataFoldersText(const QString& programDir, const QString& userDataDir)
 
 int RunKmse(int argc, char** argv)
 {
-  UseUnseededStringHash();
+  SetUpProcess();
   // Help and version need no window (and no display).
   QStringList raw;
   for (int i = 1; i < argc; ++i)

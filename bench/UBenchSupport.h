@@ -2,7 +2,7 @@
 // What the widget benchmarks share: per-thread CPU time, percentiles, typed keys, timing per
 // operation, and a main that runs them in an application on the offscreen platform unless
 // another one is asked for.
-#include "core/base/UStringHash.h"
+#include "core/base/UProcessSetup.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -80,7 +80,7 @@ inline void MeasurePerOperation(benchmark::State& state, const std::function<voi
 
 inline int RunGuiBenchmarks(int argc, char** argv)
 {
-  UseUnseededStringHash(); // as the programs do
+  SetUpProcess(); // as the programs do
   if (qgetenv("QT_QPA_PLATFORM").isEmpty())
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

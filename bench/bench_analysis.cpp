@@ -4,6 +4,7 @@
 // process's CPU time, so that a parse on a thread of its own counts too.
 // BM_DefinitionAndReferences times the language server answering both requests in the middle
 // of the script, right after an edit (the analysis made anew) and again (kept): under 20 ms.
+#include "bench/UBenchMain.h"
 #include "core/libs/UExtLuaLibs.h"
 #include "core/lsp/ULspServer.h"
 #include "core/lua/ULuaLint.h"
@@ -121,4 +122,4 @@ BENCHMARK(BM_DefinitionAndReferences)->Unit(benchmark::kMillisecond)->MinTime(2.
 
 } // namespace
 
-BENCHMARK_MAIN();
+KMSE_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 //   list         kmse-tool ls of a 20,000-entry package against unzip -Z1.
 //   index        kmse-tool ls --game over a game folder of 100,000 files against find -type f.
 // Fixtures are generated once under $TMPDIR/kmse-bench-krp (about 600 MB with the copies).
+#include "bench/UBenchMain.h"
 #include <benchmark/benchmark.h>
 #include "core/base/UCrc32.h"
 
@@ -278,4 +279,4 @@ BENCHMARK(BM_Index100000GameFiles)->UseManualTime()->Iterations(10)->Unit(benchm
 
 } // namespace
 
-BENCHMARK_MAIN();
+KMSE_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 // the script's words); BM_MemoryOverChanges sends 10,000 edits and reports the server's
 // resident memory after the first 1,000 and after all of them. server_cpu_ms* is the server's own
 // CPU time per request, which load from other processes does not inflate.
+#include "bench/UBenchMain.h"
 #include "tests/tools/ULspClient.h"
 
 #include <QFile>
@@ -154,4 +155,4 @@ BENCHMARK(BM_MemoryOverChanges)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KMSE_BENCHMARK_MAIN()

@@ -2,8 +2,8 @@
 // comments) and on 4x and 16x that size. The outline rescans after every keystroke, so the
 // functions scan (lexer included) is compared with Lua 5.1 compiling the same text, timed in
 // turn in one process: functions_over_lua51 should stay at or below 0.5.
+#include "bench/UBenchMain.h"
 #include "core/base/ULegacyCodec.h"
-#include "core/base/UStringHash.h"
 #include "core/lua/ULuaScriptFunctionsScaner.h"
 #include "core/lua/ULuaScriptTokensScaner.h"
 
@@ -140,11 +140,4 @@ BENCHMARK(BM_FunctionsScanOverLua51)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-  UseUnseededStringHash(); // as the programs do
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KMSE_BENCHMARK_MAIN()

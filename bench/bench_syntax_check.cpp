@@ -2,6 +2,7 @@
 // The Lua 4.0 parse runs on a thread of its own: its benchmarks count the whole process's time.
 // lua4_over_lua51 and keystroke_over_lua51 compare with one Lua 5.1 compile, timed in the
 // same process: the Lua 4.0 check should stay at or below 1, the keystroke work within 2.5.
+#include "bench/UBenchMain.h"
 #include "core/lua/ULua4SyntaxChecker.h"
 #include "core/lua/ULua5SyntaxChecker.h"
 #include "core/lua/ULuaScriptFunctionsScaner.h"
@@ -167,4 +168,4 @@ BENCHMARK(BM_RatiosToLua51Compile)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KMSE_BENCHMARK_MAIN()

@@ -1,6 +1,6 @@
 #include "tools/UToolCommand.h"
 #include "core/base/UErrors.h"
-#include "core/base/UStringHash.h"
+#include "core/base/UProcessSetup.h"
 #include "core/settings/ULanguageManager.h"
 #include "core/settings/UStartLanguage.h"
 
@@ -94,7 +94,7 @@ int FinishOutput(int exit)
 
 int main(int argc, char** argv)
 {
-  UseUnseededStringHash();
+  SetUpProcess();
   QCoreApplication app(argc, argv);
   QStringList raw = app.arguments().mid(1);
   QString commandName;

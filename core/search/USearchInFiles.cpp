@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <exception>
-#include <malloc.h>
 #include <optional>
 
 QString SearchHitText(const QString& lineWord, QStringView line, int lineIndex, qsizetype position, qsizetype length)
@@ -123,11 +122,6 @@ RMapSearchStats TMapFileSearch::Run(const std::function<bool()>& cancelled,
   for (const RMapEntry& entry : FSnapshot.Entries)
     if (FOptions.SearchesPath(entry.Path))
       ticked.push_back(&entry);
-  // Every file's text is a few large blocks: glibc would hand them back to the system after
-  // each file and fault them in again for the next, which cost more than the search itself.
-  // Process-wide, and kept: a later search gains from it again.
-  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   const TEntryReader reader(FSnapshot.PackageFile);
   RMapSearchStats stats;
   for (size_t i = 0; i < ticked.size(); ++i) {

@@ -162,41 +162,25 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
     throw failure(QStringLiteral("the entry is encrypted"));
   if (e.Method != 0 && e.Method != 8)
     throw failure(QStringLiteral("compression method %1 is not supported").arg(e.Method));
-  const auto readAt = [&](char* data, qint64 size, qint64 at) {
-    return readAhead ? readAhead->ReadAt(*FFile, data, size, at) : FFile->ReadAt(data, size, at);
-  };
+  TKRPReadAhead single; // an entry read alone gets a window, an inflater and buffers of its own
+  TKRPReadAhead& ahead = readAhead ? *readAhead : single;
+  const auto readAt = [&](char* data, qint64 size, qint64 at) { return ahead.ReadAt(*FFile, data, size, at); };
   RRecord r;
   r.Offset = e.Offset;
   const qint64 start = DataStart(readAt, r);
   if (start < 0 || quint64(start) + e.CompressedSize > quint64(FFile->Size()))
     throw failure(QStringLiteral("damaged data: its local header does not add up"));
   const bool deflated = e.Method == 8;
-  z_stream own{};
-  z_stream* zs = nullptr;
-  if (deflated) {
-    zs = readAhead ? readAhead->Inflater() : inflateInit2(&own, -MAX_WBITS) == Z_OK ? &own : nullptr;
-    if (!zs)
-      throw EKmseError(QStringLiteral("Out of memory."));
-  }
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(zs == &own ? &own : nullptr, inflateEnd);
-  z_stream& z = deflated ? *zs : own;
-  // Buffers no larger than the entry: a walk over many tiny entries would otherwise spend its
-  // time clearing them.
+  z_stream* z = deflated ? ahead.Inflater() : nullptr;
+  if (deflated && !z)
+    throw EKmseError(QStringLiteral("Out of memory."));
+  // Buffers no larger than the entry (a walk over many tiny entries would otherwise spend its
+  // time clearing them), with room for zlib's fast loop, which wants 258 bytes.
   const size_t inSize = size_t(std::min<quint64>(quint64(Chunk), std::max<quint64>(e.CompressedSize, 1)));
-  size_t outSize = deflated ? size_t(std::min<quint64>(quint64(Chunk), e.Size + 1)) : 0;
-  std::vector<char> ownIn, ownOut;
+  const size_t outSize = deflated ? std::max<size_t>(size_t(std::min<quint64>(quint64(Chunk), e.Size + 1)), 1024) : 0;
   char* in = nullptr;
   char* out = nullptr;
-  if (readAhead) {
-    // Kept buffers need no clearing: room for zlib's fast loop, which wants 258 bytes.
-    outSize = deflated ? std::max<size_t>(outSize, 1024) : 0;
-    std::tie(in, out) = readAhead->Buffers(inSize, outSize);
-  } else {
-    ownIn.resize(inSize);
-    ownOut.resize(outSize);
-    in = ownIn.data();
-    out = ownOut.data();
-  }
+  std::tie(in, out) = ahead.Buffers(inSize, outSize);
   quint32 crc = 0;
   quint64 made = 0;
   auto give = [&](const char* data, qint64 size) {
@@ -219,15 +203,15 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
     }
     if (ended)
       break; // bytes after the end of the stream change nothing
-    z.next_in = reinterpret_cast<Bytef*>(in);
-    z.avail_in = uInt(n);
-    while (z.avail_in > 0 && !ended) {
-      z.next_out = reinterpret_cast<Bytef*>(out);
-      z.avail_out = uInt(outSize);
-      const int result = inflate(&z, Z_NO_FLUSH);
+    z->next_in = reinterpret_cast<Bytef*>(in);
+    z->avail_in = uInt(n);
+    while (z->avail_in > 0 && !ended) {
+      z->next_out = reinterpret_cast<Bytef*>(out);
+      z->avail_out = uInt(outSize);
+      const int result = inflate(z, Z_NO_FLUSH);
       if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-        throw failure(QStringLiteral("damaged data: %1").arg(QString::fromLatin1(z.msg ? z.msg : "not a Deflate stream")));
-      give(out, qint64(outSize) - z.avail_out);
+        throw failure(QStringLiteral("damaged data: %1").arg(QString::fromLatin1(z->msg ? z->msg : "not a Deflate stream")));
+      give(out, qint64(outSize) - z->avail_out);
       ended = result == Z_STREAM_END;
       if (result == Z_BUF_ERROR)
         throw failure(QStringLiteral("damaged data: not a Deflate stream"));
@@ -235,12 +219,12 @@ void TKRPManager::ExtractAtTo(int index, const std::function<void(const char*, q
   }
   if (deflated) { // what the stream still holds once all input is in
     while (!ended) {
-      z.next_out = reinterpret_cast<Bytef*>(out);
-      z.avail_out = uInt(outSize);
-      const int result = inflate(&z, Z_FINISH);
-      if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && z.avail_out == 0))
+      z->next_out = reinterpret_cast<Bytef*>(out);
+      z->avail_out = uInt(outSize);
+      const int result = inflate(z, Z_FINISH);
+      if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && z->avail_out == 0))
         throw failure(QStringLiteral("damaged data: its stream ends early"));
-      give(out, qint64(outSize) - z.avail_out);
+      give(out, qint64(outSize) - z->avail_out);
       ended = result == Z_STREAM_END;
     }
   }
